@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing
+# ueberholen need, and only those that are not installed yet.
+#   scripts/setup.sh          as root, or through sudo
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools
+  # run: the X platform plugin and the stand-in for "MS Sans Serif"
+  qt6-qpa-plugins fonts-liberation
+  # tests, benchmark, fuzzing
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
+  # tests in a real X window, and the screenshot
+  xvfb xauth xdotool openbox x11-utils imagemagick
+  # packaging checks
+  desktop-file-utils appstream libxml2-utils dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+  [[ $status == ii* ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "setup: installing ${missing[*]}" >&2
+if [[ $(id -u) -ne 0 ]]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "setup: these packages are missing and installing them needs root:" >&2
+    echo "  su -c '$(cd "$(dirname "$0")" && pwd)/setup.sh'" >&2
+    exit 1
+  fi
+else
+  sudo=()
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q "${missing[@]}" </dev/null
