@@ -31,7 +31,9 @@ constexpr std::array<Extended, kExactPowers> kPowersOfTen = [] {
 }();
 
 // The extended range ends near 1.19e4932 and its subnormals near 3.6e-4951;
-// decimal exponents beyond these bounds need no conversion to decide.
+// decimal exponents beyond these bounds need no conversion to decide. Any
+// value below the normal extended range stores as a binary64 zero, so it
+// reads as zero.
 constexpr int kSurelyOverflows = 4940;
 constexpr int kSurelyVanishes = -4960;
 
@@ -96,7 +98,7 @@ Extended toExtended(const Mantissa& m, long scale, std::string_view text) {
                         std::chars_format::scientific);
     if (ec == std::errc::result_out_of_range) {
         if (leading >= 0) throw ConversionError(text);
-        return 0;  // below the extended subnormals: a zero in binary64 too
+        return 0;
     }
     if (ec != std::errc() || end != decimal.data() + decimal.size()) throw ConversionError(text);
     return value;

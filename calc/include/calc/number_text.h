@@ -45,8 +45,8 @@ private:
 //   parseNumber("1E5000", ",") -> throws ConversionError (exponent digits)
 //   parseNumber("1E4933", ",") -> throws ConversionError (extended overflow)
 // An empty text, any other shape and a value beyond the extended range raise
-// ConversionError naming the text. A value below the extended range reads as
-// a zero of its sign.
+// ConversionError naming the text. A value below the normal extended range
+// (about 3.4e-4932, far below every binary64) reads as a zero of its sign.
 Extended parseNumber(std::string_view text, std::string_view separator);
 
 // Both formats first take the value's 18 leading significant digits,
