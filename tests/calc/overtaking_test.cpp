@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <string>
 
 namespace {
@@ -76,6 +79,156 @@ TEST(ComputeOvertaking, StartValuesBitExact) {
     const auto outcome = calc::computeOvertaking({100, 105, 15, 15});
     EXPECT_EQ(outcome.w, 2782.4999999999995);
     EXPECT_EQ(outcome.t, 95.39999999999998);
+}
+
+}  // namespace
+
+namespace {
+
+using calc::OvertakingInput;
+
+// 120 and the next binary64 above it give the same m/s value, so du is 0.
+const double kJustAbove120 = std::nextafter(120.0, 1000.0);
+
+struct FaultCase {
+    const char* name;
+    OvertakingInput input;
+    FloatFault fault;
+    const char* message;
+};
+
+class ComputeFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ComputeFaults, RaiseArithmeticError) {
+    const FaultCase& c = GetParam();
+    try {
+        calc::computeOvertaking(c.input);
+        FAIL() << "no fault";
+    } catch (const ArithmeticError& e) {
+        EXPECT_EQ(e.fault(), c.fault);
+        EXPECT_STREQ(e.what(), c.message);
+    }
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ComputeFaults,
+    testing::Values(
+        FaultCase{"SpeedsOneStepApartDivideByZero", {120, kJustAbove120, 15, 15},
+                  FloatFault::DivisionByZero, "Gleitkommadivision durch Null"},
+        FaultCase{"SpeedsOneStepApartAndNoGapIsInvalid",
+                  {120, kJustAbove120, -60, -kJustAbove120 / 2},
+                  FloatFault::InvalidOperation, "Ungültige Gleitkommaoperation"},
+        FaultCase{"LengthsBeyondBinary64", {100, 105, 1e308, 1e308}, FloatFault::Overflow,
+                  "Gleitkommaüberlauf"},
+        FaultCase{"TimeBeyondBinary64", {0, 1e-300, 1e300, 0}, FloatFault::Overflow,
+                  "Gleitkommaüberlauf"},
+        FaultCase{"DistanceBeyondBinary64", {1e308, 1.7e308, 0, 0}, FloatFault::Overflow,
+                  "Gleitkommaüberlauf"},
+        FaultCase{"InfiniteLength", {100, 105, kInf, 15}, FloatFault::Overflow,
+                  "Gleitkommaüberlauf"},
+        FaultCase{"NaNSpeed", {std::nan(""), 105, 15, 15}, FloatFault::InvalidOperation,
+                  "Ungültige Gleitkommaoperation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The one-step-apart pair must really be one binary64 step: otherwise the
+// fault rows above test something else.
+TEST(ComputeFaults, PairIsOneStepApart) {
+    EXPECT_LT(120.0, kJustAbove120);
+    EXPECT_EQ(std::nextafter(kJustAbove120, 0.0), 120.0);
+}
+
+TEST(ComputeOvertaking, NegativeValuesAreUsedAsGiven) {
+    const auto outcome = calc::computeOvertaking({-100, -50, 10, 10});
+    ASSERT_TRUE(outcome.feasible);
+    EXPECT_EQ(calc::formatFixed2(outcome.w, ","), "55,00");
+    EXPECT_EQ(calc::formatFixed2(outcome.t, ","), "-3,96");
+}
+
+// Equal speeds however they are spelt: the comparison is on binary64 values.
+class EqualSpeeds : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(EqualSpeeds, NotFeasible) {
+    auto input = calc::readInput(GetParam().first, GetParam().second, "10", "10", ",");
+    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged);
+    EXPECT_FALSE(calc::computeOvertaking(input).feasible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, EqualSpeeds,
+                         testing::Values(std::pair{"100", "100,0"}, std::pair{"1E2", "100"},
+                                         std::pair{" 100 ", "+100"}, std::pair{"0", "-0"},
+                                         std::pair{"100,00000000000000001", "100"}));
+
+// readInput converts in field order and stops at the first failing text.
+struct ReadFaultCase {
+    const char* name;
+    std::array<const char*, 4> texts;
+    bool conversion;          // ConversionError, else ArithmeticError(Overflow)
+    const char* message;
+};
+
+class ReadInputFaults : public testing::TestWithParam<ReadFaultCase> {};
+
+TEST_P(ReadInputFaults, FirstFailingTextEndsTheCall) {
+    const ReadFaultCase& c = GetParam();
+    try {
+        calc::readInput(c.texts[0], c.texts[1], c.texts[2], c.texts[3], ",");
+        FAIL() << "accepted";
+    } catch (const ConversionError& e) {
+        EXPECT_TRUE(c.conversion);
+        EXPECT_STREQ(e.what(), c.message);
+    } catch (const ArithmeticError& e) {
+        EXPECT_FALSE(c.conversion);
+        EXPECT_EQ(e.fault(), FloatFault::Overflow);
+        EXPECT_STREQ(e.what(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadInputFaults,
+    testing::Values(
+        ReadFaultCase{"NotANumber", {"abc", "105", "15", "15"}, true,
+                      "'abc' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"DotWithComma", {"12.5", "105", "15", "15"}, true,
+                      "'12.5' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"EmptyText", {"100", "", "15", "15"}, true,
+                      "'' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"SecondSpeedNamedLengthsUnread", {"100", "x", "also bad", ""}, true,
+                      "'x' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"BlanksKeptInMessage", {" 1 0 ", "105", "15", "15"}, true,
+                      "' 1 0 ' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"ExponentDigitsBeyondFiveHundred", {"1E5000", "105", "15", "15"}, true,
+                      "'1E5000' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"BeyondBinary64OnStore", {"1E400", "105", "15", "15"}, false,
+                      "Gleitkommaüberlauf"},
+        ReadFaultCase{"OverflowBeforeLaterBadText", {"100", "1E400", "abc", ""}, false,
+                      "Gleitkommaüberlauf"},
+        ReadFaultCase{"LastLength", {"100", "105", "15", "-1E309"}, false,
+                      "Gleitkommaüberlauf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadInput, EachTextStoredToBinary64) {
+    const OvertakingInput input = calc::readInput("0,1", "1E-400", "-0", "2782,4999999999995", ",");
+    EXPECT_EQ(input.v1, 0.1);
+    EXPECT_EQ(input.v2, 0.0);
+    EXPECT_TRUE(std::signbit(input.L1));
+    EXPECT_EQ(input.L2, 2782.4999999999995);
+}
+
+TEST(OrderVehicles, ExchangeIsStrictAndWhole) {
+    OvertakingInput input{100, 100, 1, 2};
+    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged);
+    EXPECT_EQ(input.L1, 1);
+
+    input = {105, 100, 4.5, 20};
+    const calc::VehicleOrder order = calc::orderVehicles(input, ",");
+    ASSERT_TRUE(order.exchanged);
+    EXPECT_EQ(input.v1, 100);
+    EXPECT_EQ(input.v2, 105);
+    EXPECT_EQ(input.L1, 20);
+    EXPECT_EQ(input.L2, 4.5);
+    EXPECT_EQ(order.texts, (std::array<std::string, 4>{"100", "105", "20", "4,5"}));
 }
 
 }  // namespace
