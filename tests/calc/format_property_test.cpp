@@ -1,0 +1,219 @@
+// Both formats against a reference built from the exact decimal expansion of
+// each binary64 value, over many random values.
+#include "calc/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A non-negative integer in base 10^9 limbs, least significant first.
+using BigInt = std::vector<std::uint32_t>;
+constexpr std::uint32_t kBase = 1000000000;
+
+void multiply(BigInt& n, std::uint64_t factor) {
+    unsigned __int128 carry = 0;
+    for (auto& limb : n) {
+        const unsigned __int128 v = static_cast<unsigned __int128>(limb) * factor + carry;
+        limb = static_cast<std::uint32_t>(v % kBase);
+        carry = v / kBase;
+    }
+    while (carry) {
+        n.push_back(static_cast<std::uint32_t>(carry % kBase));
+        carry /= kBase;
+    }
+}
+
+std::string digitsOf(const BigInt& n) {
+    std::string s = std::to_string(n.back());
+    for (auto it = n.rbegin() + 1; it != n.rend(); ++it) {
+        const std::string limb = std::to_string(*it);
+        s += std::string(9 - limb.size(), '0') + limb;
+    }
+    return s;
+}
+
+// |x| = 0.D x 10^exponent exactly, D without leading zeros.
+struct ExactDecimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+ExactDecimal exactDecimal(double x) {
+    int binaryExponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &binaryExponent);
+    // |x| = m * 2^p with an integer m below 2^53.
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int p = binaryExponent - 53;
+    BigInt n{static_cast<std::uint32_t>(m % kBase)};
+    if (m / kBase) n.push_back(static_cast<std::uint32_t>(m / kBase));
+    int decimalShift = 0;  // |x| = n * 10^decimalShift
+    if (p >= 0) {
+        for (; p > 0; p -= std::min(p, 60)) multiply(n, std::uint64_t{1} << std::min(p, 60));
+    } else {
+        // m * 2^p = m * 5^-p * 10^p
+        for (int q = -p; q > 0; q -= std::min(q, 27)) {
+            std::uint64_t five = 1;
+            for (int i = 0; i < std::min(q, 27); ++i) five *= 5;
+            multiply(n, five);
+        }
+        decimalShift = p;
+    }
+    ExactDecimal d;
+    d.digits = digitsOf(n);
+    d.exponent = static_cast<int>(d.digits.size()) + decimalShift;
+    return d;
+}
+
+// Adds one unit in the last place of a digit string; returns true on a carry
+// out of the first digit (the string is then all zeros).
+bool incrementDigits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return false;
+        }
+        *it = '0';
+    }
+    return true;
+}
+
+// The program's rule on exact digits: 18 digits rounded to nearest, ties to
+// even; then keep digits and round half up; returns the kept digits
+// (possibly with trailing zeros, empty for zero) and adjusts the exponent.
+std::string referenceDigits(const ExactDecimal& x, int decimals, int& exponent) {
+    std::string d18 = x.digits.substr(0, 18);
+    d18.resize(18, '0');
+    exponent = x.exponent;
+    const std::string rest = x.digits.size() > 18 ? x.digits.substr(18) : "";
+    bool up = false;
+    if (!rest.empty()) {
+        const bool beyondHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+        const bool half = rest[0] == '5' && !beyondHalf;
+        up = beyondHalf || (half && (d18.back() - '0') % 2 == 1);
+    }
+    if (up && incrementDigits(d18)) {
+        d18 = "1" + std::string(17, '0');
+        ++exponent;
+    }
+    const int k = std::min(exponent + decimals, 15);
+    if (k < 0) return "";
+    std::string kept = d18.substr(0, k);
+    if (d18[k] >= '5') {
+        if (incrementDigits(kept) || k == 0) {
+            kept = "1";
+            ++exponent;
+        }
+    }
+    kept.erase(kept.find_last_not_of('0') + 1);
+    if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return "";
+    return kept;
+}
+
+std::string referenceGeneral(double x) {
+    if (x == 0) return "0";
+    int e = 0;
+    const std::string digits = referenceDigits(exactDecimal(x), 1000, e);
+    if (digits.empty()) return "0";
+    const std::string sign = x < 0 ? "-" : "";
+    if (e >= -3 && e <= 15) {
+        // Place the point in a zero-padded digit string, then drop the
+        // trailing zeros of the fraction.
+        std::string padded = e <= 0 ? std::string(1 - e, '0') + digits : digits;
+        const int integerDigits = e <= 0 ? 1 : e;
+        if (static_cast<int>(padded.size()) < integerDigits) padded.resize(integerDigits, '0');
+        std::string text = padded.substr(0, integerDigits);
+        const std::string fraction = padded.substr(integerDigits);
+        if (!fraction.empty()) text += "," + fraction;
+        return sign + text;
+    }
+    std::string text = digits.substr(0, 1);
+    if (digits.size() > 1) text += "," + digits.substr(1);
+    return sign + text + "E" + std::to_string(e - 1);
+}
+
+std::string referenceFixed2(double x) {
+    int e = 0;
+    const std::string digits = x == 0 ? "" : referenceDigits(exactDecimal(x), 2, e);
+    if (!digits.empty() && e > 15) return referenceGeneral(x);
+    // The rounded value in hundredths, as a digit string of at least 3.
+    std::string hundredths = "0";
+    if (!digits.empty()) {
+        const int shift = e + 2 - static_cast<int>(digits.size());  // >= 0 since k <= e + 2
+        hundredths = digits + std::string(shift, '0');
+    }
+    if (hundredths.size() < 3) hundredths = std::string(3 - hundredths.size(), '0') + hundredths;
+    const std::string sign = (x < 0 && !digits.empty()) ? "-" : "";
+    return sign + hundredths.substr(0, hundredths.size() - 2) + "," + hundredths.substr(hundredths.size() - 2);
+}
+
+std::vector<double> sampleValues() {
+    std::mt19937_64 random(20261222);
+    std::vector<double> values;
+    // Every finite bit pattern is equally likely: all exponents, subnormals.
+    while (values.size() < 30000) {
+        const std::uint64_t bits = random();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (std::isfinite(x)) values.push_back(x);
+    }
+    // The magnitudes a calculation produces.
+    std::uniform_real_distribution<double> exponent(-6, 17);
+    for (int i = 0; i < 30000; ++i) {
+        const double x = std::pow(10.0, exponent(random));
+        values.push_back(i % 2 ? -x : x);
+    }
+    // Just around the ties of both formats: hundredths and a half, and
+    // 15 significant digits and a half.
+    std::uniform_int_distribution<std::int64_t> cents(0, 100000000);
+    std::uniform_int_distribution<std::int64_t> fifteen(100000000000000, 999999999999999);
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = (static_cast<double>(cents(random)) + 0.5) / 100;
+        const double tie15 = (static_cast<double>(fifteen(random)) + 0.5) * std::pow(10.0, static_cast<int>(i % 40) - 20);
+        for (double x : {tie, tie15}) {
+            values.push_back(x);
+            values.push_back(std::nextafter(x, 0.0));
+            values.push_back(std::nextafter(x, 1e308));
+        }
+    }
+    return values;
+}
+
+TEST(FormatProperty, BothFormatsMatchExactReference) {
+    int failures = 0;
+    for (const double x : sampleValues()) {
+        const std::string general = calc::formatGeneral(x, ",");
+        const std::string fixed = calc::formatFixed2(x, ",");
+        const std::string wantGeneral = referenceGeneral(x);
+        const std::string wantFixed = referenceFixed2(x);
+        if (general != wantGeneral || fixed != wantFixed) {
+            ADD_FAILURE() << std::hexfloat << x << std::defaultfloat << " (" << x << "): general "
+                          << general << " want " << wantGeneral << ", fixed " << fixed << " want "
+                          << wantFixed;
+            if (++failures == 20) return;
+        }
+    }
+}
+
+// The reference itself on values whose texts are known by hand.
+TEST(FormatProperty, ReferenceAgreesWithHandWorkedValues) {
+    EXPECT_EQ(referenceGeneral(0.0001), "0,0001");
+    EXPECT_EQ(referenceGeneral(0.00001), "1E-5");
+    EXPECT_EQ(referenceGeneral(1e15), "1E15");
+    EXPECT_EQ(referenceGeneral(-4.5), "-4,5");
+    EXPECT_EQ(referenceGeneral(5e-324), "4,94065645841247E-324");
+    EXPECT_EQ(referenceFixed2(2782.4999999999995), "2782,50");
+    EXPECT_EQ(referenceFixed2(1000.005), "1000,01");
+    EXPECT_EQ(referenceFixed2(-0.004), "0,00");
+    EXPECT_EQ(referenceFixed2(0.125), "0,13");
+    EXPECT_EQ(referenceFixed2(999999999999999.9), "1E15");
+}
+
+}  // namespace
