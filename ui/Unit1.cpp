@@ -1,0 +1,172 @@
+#include "Unit1.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLocale>
+#include <QMargins>
+#include <QPalette>
+
+#include "Application.h"
+#include "calc/calc.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The outer size of the window, its frame included, and the position of
+// that frame.
+constexpr QSize kOuterSize(721, 482);
+constexpr QPoint kPosition(192, 114);
+
+// The four row captions end here, 30 pixels left of vehicle 1's fields.
+constexpr int kCaptionRight = 258;
+
+std::string utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    ui.setupUi(this);
+    // Background: the face colour of buttons and dialogs.
+    setBackgroundRole(QPalette::Button);
+    QPalette red = ui.Panel1->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    ui.Panel1->setPalette(red);
+
+    applyFonts();
+    sizeCaptions();
+    // Labels lie beneath the fields and buttons wherever they might meet.
+    for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
+                          ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
+        label->lower();
+    }
+    move(kPosition);
+    readDecimalSeparator();
+
+    connect(ui.Rechnen, &QPushButton::clicked, this,
+            [this] { runHandler([this] { RechnenClick(); }); });
+    connect(ui.Clear, &QPushButton::clicked, this,
+            [this] { runHandler([this] { ClearClick(); }); });
+    connect(ui.Ende, &QPushButton::clicked, this,
+            [this] { runHandler([this] { EndeClick(); }); });
+}
+
+void TForm1::applyFonts() {
+    // "MS Sans Serif" where it is installed, else Liberation Sans, whose
+    // widths match it within a few pixels, else the system's sans serif.
+    // Sizes are character heights in pixels.
+    QFont base(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    base.setStyleHint(QFont::SansSerif);
+    base.setPixelSize(11);
+    setFont(base);
+
+    const auto sized = [&base](int pixels, bool bold = false) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        return font;
+    };
+    ui.Label1->setFont(sized(32));
+    for (QLabel* label : {ui.Label2, ui.Label5}) label->setFont(sized(24));
+    for (QLabel* label : {ui.Label3, ui.Label4, ui.Label6, ui.Label7, ui.Label8, ui.Label9}) {
+        label->setFont(sized(16));
+    }
+    ui.Label10->setFont(sized(13));
+    ui.Panel1->setFont(sized(11, true));
+}
+
+void TForm1::sizeCaptions() {
+    for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
+                          ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
+        label->adjustSize();
+    }
+    for (QLabel* label : {ui.Label3, ui.Label4, ui.Label9, ui.Label8}) {
+        label->move(kCaptionRight - label->width(), label->y());
+    }
+}
+
+void TForm1::readDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    separator_ = point.isEmpty() ? std::string(".") : point.toStdString();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) readDecimalSeparator();
+    QWidget::changeEvent(event);
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+// Once the window manager has put its frame around the window, the client
+// area is made as large as the outer size leaves it. Without a frame, or
+// until it is known, the client area keeps its designed 705 x 443.
+void TForm1::fitOuterSize() {
+    if (outerSizeFitted_ || !isWindow() || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins.isNull()) return;
+    outerSizeFitted_ = true;
+    resize(kOuterSize.width() - margins.left() - margins.right(),
+           kOuterSize.height() - margins.top() - margins.bottom());
+}
+
+void TForm1::RechnenClick() {
+    ui.Rechnen->hide();
+    ui.Clear->show();
+
+    calc::OvertakingInput input = calc::readInput(utf8(ui.E_v1), utf8(ui.E_v2), utf8(ui.E_L1),
+                                                  utf8(ui.E_L2), separator_);
+
+    const calc::VehicleOrder order = calc::orderVehicles(input, separator_);
+    if (order.exchanged) {
+        ui.E_v1->setText(QString::fromStdString(order.texts[0]));
+        ui.E_v2->setText(QString::fromStdString(order.texts[1]));
+        ui.E_L1->setText(QString::fromStdString(order.texts[2]));
+        ui.E_L2->setText(QString::fromStdString(order.texts[3]));
+    }
+
+    const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
+    if (!outcome.feasible) {
+        ui.Panel1->show();
+        ui.Label8->hide();
+        ui.Label9->hide();
+        ui.E_w->hide();
+        ui.E_t->hide();
+        return;
+    }
+
+    ui.E_w->setText(QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
+    ui.E_t->setText(QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
+}
+
+void TForm1::ClearClick() {
+    ui.Rechnen->show();
+    ui.Clear->hide();
+    ui.Panel1->hide();
+    ui.Label8->show();
+    ui.Label9->show();
+    ui.E_w->show();
+    ui.E_t->show();
+    ui.E_v1->setText(QStringLiteral("100"));
+    ui.E_v2->setText(QStringLiteral("105"));
+    ui.E_L1->setText(QStringLiteral("15"));
+    ui.E_L2->setText(QStringLiteral("15"));
+    ui.E_w->setText(QStringLiteral(" "));
+    ui.E_t->setText(QStringLiteral(" "));
+}
+
+void TForm1::EndeClick() { close(); }

@@ -1,0 +1,46 @@
+// Form1, the program's one window: four input fields for the speeds and
+// lengths of two vehicles, two result fields, a red notice for when no
+// overtaking is possible, and the buttons "Rechnen", "Neue Werte" and "Ende".
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "ui_Unit1.h"
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The three button handlers. Each may throw the calculation's errors
+    // (calc::ConversionError, calc::ArithmeticError); what a handler did
+    // before the error stays done. The buttons reach them through
+    // runHandler, which hands such an error to the application's display.
+
+    // "Rechnen": entry view -> result view or no-overtaking view.
+    void RechnenClick();
+    // "Neue Werte": back to the entry view with the start values.
+    void ClearClick();
+    // "Ende": closes the window, which ends the program.
+    void EndeClick();
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyFonts();
+    void sizeCaptions();
+    void readDecimalSeparator();
+    void fitOuterSize();
+
+    Ui::TForm1 ui;
+    std::string separator_;  // the regional decimal separator, UTF-8
+    bool outerSizeFitted_ = false;
+};
+
+// The main window, set by the program entry.
+extern TForm1* Form1;
