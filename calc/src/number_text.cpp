@@ -1,10 +1,13 @@
 #include "calc/number_text.h"
 
+#include "number_reading.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace calc {
@@ -106,8 +109,9 @@ Extended toExtended(const Mantissa& m, long scale, std::string_view text) {
 
 }  // namespace
 
-Extended parseNumber(std::string_view text, std::string_view separator) {
-    FloatEnvironmentGuard guard;
+namespace detail {
+
+Extended readNumber(std::string_view text, std::string_view separator) {
     if (separator.empty()) separator = ".";
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -157,6 +161,13 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     return negative ? -magnitude : magnitude;
 }
 
+}  // namespace detail
+
+Extended parseNumber(std::string_view text, std::string_view separator) {
+    FloatEnvironmentGuard guard;
+    return detail::readNumber(text, separator);
+}
+
 namespace {
 
 // 0.d1 d2 ... dn x 10^e; n == 0 is zero.
@@ -167,12 +178,89 @@ struct Decimal {
     int e = 0;
 };
 
-// The 18 leading significant digits of |value|, correctly rounded from its
-// exact binary value (to_chars with a precision is exact).
+using Wide = unsigned __int128;
+
+constexpr auto kWidePowersOfTen = [] {
+    std::array<Wide, 39> p{};
+    Wide v = 1;
+    for (auto& x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+constexpr std::uint64_t kTenToThe17 = 100000000000000000u;
+constexpr std::uint64_t kTenToThe18 = 1000000000000000000u;
+
+// m * 2^p * 10^k rounded to the nearest integer, ties to even, exactly in
+// 128-bit arithmetic; false where an intermediate would not fit.
+bool scaledExactly(std::uint64_t m, int p, int k, Wide& result) {
+    if (k > 22 || k < -38) return false;
+    const Wide power = kWidePowersOfTen[k < 0 ? -k : k];
+    if (k >= 0) {
+        // m < 2^53 and 10^22 < 2^74 keep m * 10^k below 2^127.
+        const Wide q = m * power;
+        if (p >= 0) {
+            if (p >= 64 || (q >> (127 - p)) != 0) return false;
+            result = q << p;
+            return true;
+        }
+        const int shift = -p;
+        if (shift >= 127) return false;
+        const Wide floor = q >> shift;
+        const Wide remainder = q - (floor << shift);
+        const Wide half = Wide{1} << (shift - 1);
+        result = floor + (remainder > half || (remainder == half && (floor & 1)));
+        return true;
+    }
+    // Values of 10^18 and more: m * 2^p below 2^127 for p <= 74, divided by
+    // 10^-k <= 10^38 < 2^127.
+    if (p < 0 || p > 74) return false;
+    const Wide q = Wide{m} << p;
+    const Wide floor = q / power;
+    const Wide remainder = q - floor * power;
+    result = floor + (2 * remainder > power || (2 * remainder == power && (floor & 1)));
+    return true;
+}
+
+// The 18 leading significant digits of |value|, correctly rounded (ties to
+// even) from its exact binary value m * 2^p: round(m * 2^p * 10^(18-e)) is
+// an 18-digit integer for the right e. Integer arithmetic gives it exactly
+// for 1e-5 <= |value| < 2^127, where every result of the calculation lies;
+// elsewhere to_chars with a precision, which is exact too.
 Decimal leadingDigits(double value) {
     Decimal d;
     d.negative = std::signbit(value);
     if (value == 0) return d;
+
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased != 0) {
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int p = biased - 1075;
+        // |value| >= 2^(p+52), and 78913 / 2^18 is log10(2) to six digits:
+        // the estimate of the decimal exponent is off by at most one, and
+        // the loop settles it (in integers, leaving the caller's flags be).
+        int e = (((p + 52) * 78913) >> 18) + 1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Wide n;
+            if (!scaledExactly(m, p, 18 - e, n)) break;
+            if (n >= kTenToThe18) {
+                ++e;
+            } else if (n < kTenToThe17) {
+                --e;
+            } else {
+                std::uint64_t digits = static_cast<std::uint64_t>(n);
+                for (int i = 17; i >= 0; --i, digits /= 10) d.digits[i] = static_cast<char>('0' + digits % 10);
+                d.count = 18;
+                d.e = e;
+                return d;
+            }
+        }
+    }
+
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific, 17);
@@ -214,40 +302,69 @@ std::string nonFinite(double value) {
     return value < 0 ? "-INF" : "INF";
 }
 
-// The integer part of a rounded non-zero decimal: d1...de padded with zeros,
-// or "0" when e <= 0.
-void appendIntegerPart(std::string& out, const Decimal& d) {
+// A text in two parts around the separator, built without allocation: the
+// longest part is a sign, 15 digits and 15 zeros of padding, or "0,000" and
+// 15 digits, or 14 digits and "E-324".
+class TextParts {
+public:
+    void head(char c) { head_[headLength_++] = c; }
+    void tail(char c) { tail_[tailLength_++] = c; }
+    void tail(const char* s, int n) {
+        for (int i = 0; i < n; ++i) tail(s[i]);
+    }
+    void separate() { separated_ = true; }
+    std::string text(std::string_view separator) const {
+        std::string out;
+        out.reserve(headLength_ + (separated_ ? separator.size() : 0) + tailLength_);
+        out.append(head_, headLength_);
+        if (separated_) out.append(separator);
+        out.append(tail_, tailLength_);
+        return out;
+    }
+
+private:
+    char head_[40];
+    char tail_[40];
+    int headLength_ = 0;
+    int tailLength_ = 0;
+    bool separated_ = false;
+};
+
+// The sign and integer part of a rounded non-zero decimal: d1...de padded
+// with zeros, or "0" when e <= 0.
+void integerPart(TextParts& parts, const Decimal& d) {
+    if (d.negative) parts.head('-');
     if (d.e <= 0) {
-        out += '0';
+        parts.head('0');
         return;
     }
-    for (int i = 0; i < d.e; ++i) out += i < d.count ? d.digits[i] : '0';
+    for (int i = 0; i < d.e; ++i) parts.head(i < d.count ? d.digits[i] : '0');
 }
 
 std::string generalText(const Decimal& d, std::string_view separator) {
     if (d.count == 0) return "0";
-    std::string out;
-    if (d.negative) out += '-';
+    TextParts parts;
     if (d.e >= -3 && d.e <= 15) {
-        appendIntegerPart(out, d);
+        integerPart(parts, d);
         const int fractionStart = d.e > 0 ? d.e : 0;
         if (fractionStart < d.count) {
-            out += separator;
-            out.append(d.e < 0 ? -d.e : 0, '0');
-            out.append(d.digits.data() + fractionStart, d.count - fractionStart);
+            parts.separate();
+            for (int i = d.e; i < 0; ++i) parts.tail('0');
+            parts.tail(d.digits.data() + fractionStart, d.count - fractionStart);
         }
-        return out;
+        return parts.text(separator);
     }
-    out += d.digits[0];
+    if (d.negative) parts.head('-');
+    parts.head(d.digits[0]);
     if (d.count > 1) {
-        out += separator;
-        out.append(d.digits.data() + 1, d.count - 1);
+        parts.separate();
+        parts.tail(d.digits.data() + 1, d.count - 1);
     }
-    out += 'E';
-    const int exponent = d.e - 1;
-    if (exponent < 0) out += '-';
-    out += std::to_string(std::abs(exponent));
-    return out;
+    parts.tail('E');
+    char exponent[8];
+    const auto end = std::to_chars(exponent, exponent + sizeof exponent, d.e - 1).ptr;
+    parts.tail(exponent, static_cast<int>(end - exponent));
+    return parts.text(separator);
 }
 
 }  // namespace
@@ -267,19 +384,18 @@ std::string formatFixed2(double value, std::string_view separator) {
     const Decimal exact = leadingDigits(value);
     const Decimal d = rounded(exact, exact.e + 2);
     if (d.e > 15) return generalText(d, separator);
-    std::string out;
-    if (d.count > 0 && d.negative) out += '-';
+    TextParts parts;
     if (d.count == 0) {
-        out += '0';
+        parts.head('0');
     } else {
-        appendIntegerPart(out, d);
+        integerPart(parts, d);
     }
-    out += separator;
+    parts.separate();
     for (int j = 0; j < 2; ++j) {
         const int index = d.e + j;  // position of fraction digit j+1 among d1...dn
-        out += index >= 0 && index < d.count ? d.digits[index] : '0';
+        parts.tail(index >= 0 && index < d.count ? d.digits[index] : '0');
     }
-    return out;
+    return parts.text(separator);
 }
 
 }  // namespace calc

@@ -1,6 +1,9 @@
 #include "calc/overtaking.h"
 
+#include <cmath>
 #include <utility>
+
+#include "number_reading.h"
 
 namespace calc {
 
@@ -9,17 +12,18 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view separator) {
     FloatEnvironmentGuard guard;
     OvertakingInput input;
-    input.v1 = store(parseNumber(v1, separator));
-    input.v2 = store(parseNumber(v2, separator));
-    input.L1 = store(parseNumber(L1, separator));
-    input.L2 = store(parseNumber(L2, separator));
+    input.v1 = store(detail::readNumber(v1, separator));
+    input.v2 = store(detail::readNumber(v2, separator));
+    input.L1 = store(detail::readNumber(L1, separator));
+    input.L2 = store(detail::readNumber(L2, separator));
     return input;
 }
 
+// No guard: a quiet comparison, moves and the formats raise no
+// floating-point flag and depend on no mode.
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    FloatEnvironmentGuard guard;
     VehicleOrder order;
-    if (!(input.v1 > input.v2)) return order;
+    if (!std::isgreater(input.v1, input.v2)) return order;
     std::swap(input.v1, input.v2);
     std::swap(input.L1, input.L2);
     order.exchanged = true;

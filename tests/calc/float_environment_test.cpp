@@ -54,6 +54,7 @@ const Call kCalls[] = {
     {"ReadInput", [] { calc::readInput("100", "105", "15", "15", ","); }},
     {"ReadInputOverflows", [] { calc::readInput("1E400", "105", "15", "15", ","); }},
     {"OrderVehicles", [] { calc::OvertakingInput in{105, 100, 15, 20}; calc::orderVehicles(in, ","); }},
+    {"OrderVehiclesNaN", [] { calc::OvertakingInput in{std::nan(""), 100, 15, 20}; calc::orderVehicles(in, ","); }},
     {"Compute", [] { calc::computeOvertaking({100, 105, 15, 15}); }},
     {"ComputeDividesByZero", [] { calc::computeOvertaking({120, std::nextafter(120.0, 200.0), 1, 1}); }},
     {"ComputeInvalid", [] { calc::computeOvertaking({120, std::nextafter(120.0, 200.0), -60, -std::nextafter(120.0, 200.0) / 2}); }},
