@@ -70,5 +70,8 @@ void Application::showMessageBox(const QString& caption, const QString& text) {
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    if (focus && focus->isVisible()) {
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }

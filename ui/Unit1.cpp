@@ -27,11 +27,13 @@ std::string utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
-    // Background: the face colour of buttons and dialogs.
+    // Background: the face colour of buttons and dialogs. Children inherit
+    // the role; the panel keeps a background of its own, red.
     setBackgroundRole(QPalette::Button);
     QPalette red = ui.Panel1->palette();
     red.setColor(QPalette::Window, Qt::red);
     ui.Panel1->setPalette(red);
+    ui.Panel1->setBackgroundRole(QPalette::Window);
 
     applyFonts();
     sizeCaptions();

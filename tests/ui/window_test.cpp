@@ -1,0 +1,674 @@
+// Form1 through its controls on the offscreen platform: what it shows at
+// start, where everything stands, the views the buttons switch between, the
+// calculations with a comma and with a dot, the errors, and the keyboard.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "calc/calc.h"
+
+namespace {
+
+// The views, as the names of the controls among Rechnen, Clear, Ende,
+// Panel1 and the two result rows that are visible.
+const QString kEntryView = QStringLiteral("Rechnen Ende Label9 E_w Label8 E_t");
+const QString kResultView = QStringLiteral("Clear Ende Label9 E_w Label8 E_t");
+const QString kNoOvertakingView = QStringLiteral("Clear Ende Panel1");
+
+const char* const kViewControls[] = {"Rechnen", "Clear", "Ende", "Panel1",
+                                     "Label9", "E_w", "Label8", "E_t"};
+const char* const kFields[] = {"E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t"};
+const char* const kCaptions[] = {"Label1", "Label2", "Label3", "Label4", "Label5",
+                                 "Label6", "Label7", "Label8", "Label9", "Label10"};
+const char* const kWindowed[] = {"E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Clear",
+                                 "Ende", "E_w", "E_t", "Panel1"};
+
+// What the error display was given (the test program's title as caption).
+const QString kCaption = QStringLiteral("ui_window_test");
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void controls_data();
+    void controls();
+    void captions_data();
+    void captions();
+    void fonts_data();
+    void fonts();
+    void captionsClearOfFields_data();
+    void captionsClearOfFields();
+    void resizeKeepsPlaces();
+    void background();
+    void panelLook();
+
+    void calculations_data();
+    void calculations();
+    void newValues_data();
+    void newValues();
+    void ende_data();
+    void ende();
+
+    void faults_data();
+    void faults();
+    void handlerLetsErrorsOut();
+
+    void tabOrder_data();
+    void tabOrder();
+    void keysDoNothing_data();
+    void keysDoNothing();
+
+    void localeChange_data();
+    void localeChange();
+    void localeReadAtStart();
+
+private:
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* widget = form_->findChild<T*>(QLatin1String(name));
+        if (!widget) qFatal("Form1 has no %s named %s", T::staticMetaObject.className(), name);
+        return widget;
+    }
+    QString view() const;
+    QString fields() const;
+    void enter(const QStringList& texts) const;  // E_v1, E_v2, E_L1, E_L2[, E_w, E_t]
+    void press(const char* button) const;
+    void useLocale(const QString& name) const;
+    void reach(const QString& view) const;
+
+    std::unique_ptr<TForm1> form_;
+    QStringList captions_;
+    QStringList errors_;
+};
+
+QString WindowTest::view() const {
+    QStringList shown;
+    for (const char* name : kViewControls) {
+        if (!child(name)->isHidden()) shown << QLatin1String(name);
+    }
+    return shown.join(u' ');
+}
+
+QString WindowTest::fields() const {
+    QStringList texts;
+    for (const char* name : kFields) texts << child<QLineEdit>(name)->text();
+    return texts.join(u'|');
+}
+
+void WindowTest::enter(const QStringList& texts) const {
+    for (qsizetype i = 0; i < texts.size(); ++i) child<QLineEdit>(kFields[i])->setText(texts[i]);
+}
+
+void WindowTest::press(const char* button) const {
+    QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+}
+
+void WindowTest::useLocale(const QString& name) const {
+    QLocale::setDefault(QLocale(name));
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(form_.get(), &change);
+}
+
+// Brings the window from the entry view into the given view.
+void WindowTest::reach(const QString& target) const {
+    if (target == kResultView) {
+        press("Rechnen");
+    } else if (target == kNoOvertakingView) {
+        enter({"50", "50", "10", "10"});
+        press("Rechnen");
+    }
+    QCOMPARE(view(), target);
+}
+
+void WindowTest::init() {
+    QLocale::setDefault(QLocale::system());
+    Application::instance()->setErrorDisplay([this](const QString& caption, const QString& text) {
+        captions_ << caption;
+        errors_ << text;
+    });
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void WindowTest::cleanup() {
+    form_.reset();
+    Application::instance()->setErrorDisplay({});
+    captions_.clear();
+    errors_.clear();
+}
+
+// ---- layout -------------------------------------------------------------
+
+void WindowTest::startState() {
+    QCOMPARE(fields(), QStringLiteral("100|105|15|15||"));
+    QCOMPARE(view(), kEntryView);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(QString::fromLatin1(form_->metaObject()->className()), QStringLiteral("TForm1"));
+    // The offscreen platform draws a frame of its own, so the outer size
+    // is known there.
+    QCOMPARE(form_->frameGeometry(), QRect(192, 114, 721, 482));
+    QVERIFY(form_->size() != QSize(721, 482));
+    // Before the frame is known, the client area has its designed size.
+    const TForm1 unshown;
+    QCOMPARE(unshown.pos(), QPoint(192, 114));
+    QCOMPARE(unshown.size(), QSize(705, 443));
+    QCOMPARE(QApplication::focusWidget(), child("E_v1"));
+    QVERIFY(errors_.isEmpty());
+}
+
+void WindowTest::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("E_v1") << "E_v1" << "QLineEdit" << QRect(288, 152, 121, 21) << "100";
+    QTest::newRow("E_v2") << "E_v2" << "QLineEdit" << QRect(480, 152, 121, 21) << "105";
+    QTest::newRow("E_L1") << "E_L1" << "QLineEdit" << QRect(288, 208, 121, 21) << "15";
+    QTest::newRow("E_L2") << "E_L2" << "QLineEdit" << QRect(480, 208, 121, 21) << "15";
+    QTest::newRow("Rechnen") << "Rechnen" << "QPushButton" << QRect(104, 376, 75, 25) << "Rechnen";
+    QTest::newRow("Clear") << "Clear" << "QPushButton" << QRect(328, 376, 75, 25) << "Neue Werte";
+    QTest::newRow("Ende") << "Ende" << "QPushButton" << QRect(552, 376, 75, 25) << "Ende";
+    QTest::newRow("E_w") << "E_w" << "QLineEdit" << QRect(288, 272, 121, 21) << "";
+    QTest::newRow("E_t") << "E_t" << "QLineEdit" << QRect(288, 312, 121, 21) << "";
+    QTest::newRow("Panel1") << "Panel1" << "QLabel" << QRect(264, 280, 169, 33)
+                            << "Kein Überholen möglich !";
+}
+
+void WindowTest::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget* widget = child(name.toLatin1().constData());
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->property("text").toString(), text);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void WindowTest::captions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("left");   // -1: the right edge is fixed instead
+    QTest::addColumn<int>("right");  // x + width
+    QTest::addColumn<int>("top");
+
+    QTest::newRow("Label1") << "Label1" << "Überholvorgang" << 230 << -1 << 8;
+    QTest::newRow("Label2") << "Label2" << "Fahrzeug 1" << 296 << -1 << 72;
+    QTest::newRow("Label3") << "Label3" << "Geschwindigkeit in km / h :" << -1 << 258 << 152;
+    QTest::newRow("Label4") << "Label4" << "Fahrzeuglänge in m :" << -1 << 258 << 208;
+    QTest::newRow("Label5") << "Label5" << "Fahrzeug 2" << 472 << -1 << 72;
+    QTest::newRow("Label6") << "Label6" << "langsamer" << 320 << -1 << 112;
+    QTest::newRow("Label7") << "Label7" << "schneller" << 496 << -1 << 112;
+    QTest::newRow("Label8") << "Label8" << "Überholzeit in s :" << -1 << 258 << 312;
+    QTest::newRow("Label9") << "Label9" << "Überholweg in m :" << -1 << 258 << 272;
+    QTest::newRow("Label10") << "Label10" << "unter Einhaltung des Sicherheitsabstandes" << 218
+                             << -1 << 48;
+}
+
+void WindowTest::captions() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, top);
+    auto* label = child<QLabel>(name.toLatin1().constData());
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->y(), top);
+    if (left >= 0) QCOMPARE(label->x(), left);
+    if (right >= 0) QCOMPARE(label->x() + label->width(), right);
+    // Sized to its caption in the font that stands in, left-aligned.
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+    QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+void WindowTest::fonts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("Label1") << "Label1" << 32 << false;
+    QTest::newRow("Label2") << "Label2" << 24 << false;
+    QTest::newRow("Label5") << "Label5" << 24 << false;
+    for (const char* name : {"Label3", "Label4", "Label6", "Label7", "Label8", "Label9"}) {
+        QTest::newRow(name) << name << 16 << false;
+    }
+    QTest::newRow("Label10") << "Label10" << 13 << false;
+    for (const char* name : {"E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t", "Rechnen", "Clear",
+                             "Ende"}) {
+        QTest::newRow(name) << name << 11 << false;
+    }
+    QTest::newRow("Panel1") << "Panel1" << 11 << true;
+    QTest::newRow("window") << "" << 11 << false;
+}
+
+void WindowTest::fonts() {
+    QFETCH(QString, name);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    const QWidget* widget = name.isEmpty() ? form_.get() : child(name.toLatin1().constData());
+    const QFontInfo info(widget->font());
+    const QString family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                               ? QStringLiteral("MS Sans Serif")
+                               : QStringLiteral("Liberation Sans");
+    if (!QFontDatabase::hasFamily(family)) QSKIP("neither MS Sans Serif nor Liberation Sans");
+    QCOMPARE(info.family(), family);
+    QCOMPARE(widget->font().pixelSize(), pixels);
+    QCOMPARE(info.pixelSize(), pixels);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.italic(), false);
+}
+
+void WindowTest::captionsClearOfFields_data() {
+    QTest::addColumn<QString>("view");
+    QTest::newRow("entry view") << kEntryView;
+    QTest::newRow("result view") << kResultView;
+    QTest::newRow("no-overtaking view") << kNoOvertakingView;
+}
+
+void WindowTest::captionsClearOfFields() {
+    QFETCH(QString, view);
+    reach(view);
+    const QRect client(QPoint(0, 0), QSize(705, 443));
+    for (const char* caption : kCaptions) {
+        const QWidget* label = child(caption);
+        QVERIFY2(client.contains(label->geometry()), caption);
+        if (label->isHidden()) continue;
+        for (const char* other : kWindowed) {
+            const QWidget* widget = child(other);
+            if (widget->isHidden()) continue;
+            QVERIFY2(!label->geometry().intersects(widget->geometry()),
+                     qPrintable(QStringLiteral("%1 overlaps %2").arg(caption, other)));
+        }
+        for (const char* other : kCaptions) {
+            if (other == caption || child(other)->isHidden()) continue;
+            QVERIFY2(!label->geometry().intersects(child(other)->geometry()),
+                     qPrintable(QStringLiteral("%1 overlaps %2").arg(caption, other)));
+        }
+    }
+}
+
+void WindowTest::resizeKeepsPlaces() {
+    QList<QRect> before;
+    const QList<QWidget*> children = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), 20);
+    for (const QWidget* widget : children) before << widget->geometry();
+    for (const QSize size : {QSize(1000, 700), QSize(300, 200)}) {
+        form_->resize(size);
+        QTRY_COMPARE(form_->size(), size);
+        QList<QRect> after;
+        for (const QWidget* widget : children) after << widget->geometry();
+        QCOMPARE(after, before);
+    }
+}
+
+void WindowTest::background() {
+    // Colours that tell the face colour of buttons from that of windows.
+    QPalette palette = form_->palette();
+    palette.setColor(QPalette::Window, QColor(0x00, 0xff, 0x00));
+    palette.setColor(QPalette::Button, QColor(0x20, 0x40, 0x80));
+    form_->setPalette(palette);
+    const QImage image = form_->grab().toImage();
+    for (const QPoint point : {QPoint(4, 4), QPoint(20, 430), QPoint(700, 200)}) {
+        QCOMPARE(image.pixel(point), qRgb(0x20, 0x40, 0x80));
+    }
+}
+
+// Colours compare by their RGB value, whatever colour model made them.
+static QRgb rgb(const QColor& color) { return color.rgb(); }
+
+void WindowTest::panelLook() {
+    reach(kNoOvertakingView);
+    auto* panel = child<QLabel>("Panel1");
+    QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(panel->alignment(), Qt::AlignCenter);
+    const QImage image = panel->grab().toImage();
+    const QPalette& palette = panel->palette();
+    // A raised bevel one pixel wide: light at the top and left, dark at the
+    // bottom and right, red inside.
+    QCOMPARE(image.pixel(0, 16), rgb(palette.color(QPalette::Light)));
+    QCOMPARE(image.pixel(80, 0), rgb(palette.color(QPalette::Light)));
+    QCOMPARE(image.pixel(168, 16), rgb(palette.color(QPalette::Dark)));
+    QCOMPARE(image.pixel(80, 32), rgb(palette.color(QPalette::Dark)));
+    QCOMPARE(image.pixel(1, 16), rgb(Qt::red));
+    QCOMPARE(image.pixel(80, 1), rgb(Qt::red));
+    QCOMPARE(image.pixel(167, 16), rgb(Qt::red));
+}
+
+// ---- the buttons ----------------------------------------------------------
+
+void WindowTest::calculations_data() {
+    QTest::addColumn<QString>("locale");  // empty: as the window started
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("fieldsAfter");
+    QTest::addColumn<QString>("viewAfter");
+
+    struct Case {
+        const char* name;
+        QStringList texts;  // with a comma
+        const char* fieldsAfter;
+        const QString& view;
+    };
+    const Case cases[] = {
+        {"start values", {"100", "105", "15", "15"}, "100|105|15|15|2782,50|95,40", kResultView},
+        {"faster first, exchanged", {"105", "100", "15", "20"}, "100|105|20|15|2887,50|99,00",
+         kResultView},
+        {"fractional length", {"80", "100", "18", "4,5"}, "80|100|18|4,5|562,50|20,25",
+         kResultView},
+        {"exchange written back in general format", {"120", "100", "7,5", "16,5"},
+         "100|120|16,5|7,5|804,00|24,12", kResultView},
+        {"zero speed", {"0", "100", "5", "5"}, "0|100|5|5|60,00|2,16", kResultView},
+        {"equal speeds", {"50", "50", "10", "10"}, "50|50|10|10||", kNoOvertakingView},
+        {"4,50 written back as 4,5", {"105", "100", "4,50", "15"}, "100|105|15|4,5|2562,00|87,84",
+         kResultView},
+        {"100 and 100,0 are equal", {"100", "100,0", "15", "15"}, "100|100,0|15|15||",
+         kNoOvertakingView},
+        {"blanks, sign and exponent kept as typed", {" +1E2 ", "105", "15", "15"},
+         " +1E2 |105|15|15|2782,50|95,40", kResultView},
+        {"result fields are not read", {"100", "105", "15", "15", "abc", "<b>"},
+         "100|105|15|15|2782,50|95,40", kResultView},
+        {"result fields hidden as typed", {"50", "50", "10", "10", "abc", "x"},
+         "50|50|10|10|abc|x", kNoOvertakingView},
+    };
+    for (const Case& c : cases) {
+        QTest::addRow("%s, comma", c.name) << QString() << c.texts
+                                           << QString::fromUtf8(c.fieldsAfter) << c.view;
+    }
+    for (const Case& c : cases) {
+        QStringList texts = c.texts;
+        for (QString& text : texts) text.replace(u',', u'.');
+        QTest::addRow("%s, dot", c.name) << "en_US" << texts
+                                         << QString::fromUtf8(c.fieldsAfter).replace(u',', u'.')
+                                         << c.view;
+    }
+    QTest::newRow("fractional length, Arabic separator")
+        << "ar_EG" << QStringList{"80", "100", "18", "4\u066b5"}
+        << "80|100|18|4\u066b5|562\u066b50|20\u066b25" << kResultView;
+}
+
+void WindowTest::calculations() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, fieldsAfter);
+    QFETCH(QString, viewAfter);
+    if (!locale.isEmpty()) useLocale(locale);
+    enter(texts);
+    press("Rechnen");
+    QCOMPARE(fields(), fieldsAfter);
+    QCOMPARE(view(), viewAfter);
+    QCOMPARE(errors_, QStringList());
+}
+
+void WindowTest::newValues_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("viewBefore");
+
+    QTest::newRow("from the result view") << QStringList{"100", "105", "15", "15"} << kResultView;
+    QTest::newRow("after an exchange") << QStringList{"105", "100", "15", "20"} << kResultView;
+    QTest::newRow("from the no-overtaking view")
+        << QStringList{"50", "50", "10", "10"} << kNoOvertakingView;
+    QTest::newRow("after a conversion error") << QStringList{"abc", "x", "y", "z"} << kResultView;
+    QTest::newRow("after typing into the results")
+        << QStringList{"50", "50", "10", "10", "abc", "def"} << kNoOvertakingView;
+}
+
+void WindowTest::newValues() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, viewBefore);
+    enter(texts);
+    press("Rechnen");
+    QCOMPARE(view(), viewBefore);
+    press("Clear");
+    QCOMPARE(view(), kEntryView);
+    // One blank in each result field, where the start had none.
+    QCOMPARE(fields(), QStringLiteral("100|105|15|15| | "));
+    // And round again: the start values calculate as they did at start.
+    press("Rechnen");
+    QCOMPARE(fields(), QStringLiteral("100|105|15|15|2782,50|95,40"));
+    QCOMPARE(view(), kResultView);
+}
+
+void WindowTest::ende_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("byFrame");  // else by "Ende"
+    for (const QString& view : {kEntryView, kResultView, kNoOvertakingView}) {
+        QTest::addRow("Ende, %s", qPrintable(view)) << view << false;
+        QTest::addRow("frame, %s", qPrintable(view)) << view << true;
+    }
+}
+
+// Closing the window ends the event loop with status 0, whether by "Ende"
+// or by a close request from the frame.
+void WindowTest::ende() {
+    QFETCH(QString, view);
+    QFETCH(bool, byFrame);
+    reach(view);
+    QTimer::singleShot(0, form_.get(), [this, byFrame] {
+        if (byFrame) {
+            form_->windowHandle()->close();
+        } else {
+            press("Ende");
+        }
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form_->isVisible());
+}
+
+// ---- errors ---------------------------------------------------------------
+
+void WindowTest::faults_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fieldsAfter");
+
+    QTest::newRow("letters in E_v1")
+        << QStringList{"abc", "105", "15", "15"}
+        << "'abc' ist kein gültiger Gleitkommawert." << "abc|105|15|15||";
+    QTest::newRow("dot with a comma separator, lengths not examined")
+        << QStringList{"100", "12.5", "x", "y"}
+        << "'12.5' ist kein gültiger Gleitkommawert." << "100|12.5|x|y||";
+    QTest::newRow("empty E_L2")
+        << QStringList{"100", "105", "15", ""}
+        << "'' ist kein gültiger Gleitkommawert." << "100|105|15|||";
+    QTest::newRow("blanks named in the message")
+        << QStringList{"100", "105", " 1 5 ", "15"}
+        << "' 1 5 ' ist kein gültiger Gleitkommawert." << "100|105| 1 5 |15||";
+    QTest::newRow("beyond binary64, rest not examined")
+        << QStringList{"1E400", "105", "x", "15"}
+        << "Gleitkommaüberlauf." << "1E400|105|x|15||";
+    QTest::newRow("equal in m/s after an exchange, written back")
+        << QStringList{"5E-324", "0", "1", "2"}
+        << "Gleitkommadivision durch Null." << "0|4,94065645841247E-324|2|1||";
+    QTest::newRow("equal in m/s, no distance")
+        << QStringList{"0", "5E-324", "0", "0"}
+        << "Ungültige Gleitkommaoperation." << "0|5E-324|0|0||";
+    QTest::newRow("bold markup")
+        << QStringList{"<b>x</b>", "105", "15", "15"}
+        << "'<b>x</b>' ist kein gültiger Gleitkommawert." << "<b>x</b>|105|15|15||";
+    QTest::newRow("image markup")
+        << QStringList{"100", "<img src=\"file:///nonexistent/x.png\">", "15", "15"}
+        << "'<img src=\"file:///nonexistent/x.png\">' ist kein gültiger Gleitkommawert."
+        << "100|<img src=\"file:///nonexistent/x.png\">|15|15||";
+}
+
+void WindowTest::faults() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, message);
+    QFETCH(QString, fieldsAfter);
+    enter(texts);
+    press("Rechnen");
+    QCOMPARE(errors_, QStringList{message});
+    QCOMPARE(captions_, QStringList{kCaption});
+    // What was done before the error stays done: the buttons have changed,
+    // the result rows are as they were.
+    QCOMPARE(view(), kResultView);
+    QCOMPARE(fields(), fieldsAfter);
+}
+
+void WindowTest::handlerLetsErrorsOut() {
+    // Called directly, the handler passes the error on instead of showing it.
+    enter({"abc", "105", "15", "15"});
+    QVERIFY_THROWS_EXCEPTION(calc::ConversionError, form_->RechnenClick());
+    QCOMPARE(view(), kResultView);
+    form_->ClearClick();
+    enter({"1E400", "105", "15", "15"});
+    QVERIFY_THROWS_EXCEPTION(calc::ArithmeticError, form_->RechnenClick());
+    QCOMPARE(errors_, QStringList());
+}
+
+// ---- keyboard -------------------------------------------------------------
+
+void WindowTest::tabOrder_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("cycle");
+
+    QTest::newRow("entry view") << kEntryView
+        << QStringList{"E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t", "E_v1"};
+    QTest::newRow("result view") << kResultView
+        << QStringList{"E_v1", "E_v2", "E_L1", "E_L2", "Clear", "Ende", "E_w", "E_t", "E_v1"};
+    QTest::newRow("no-overtaking view") << kNoOvertakingView
+        << QStringList{"E_v1", "E_v2", "E_L1", "E_L2", "Clear", "Ende", "E_v1"};
+}
+
+void WindowTest::tabOrder() {
+    QFETCH(QString, view);
+    QFETCH(QStringList, cycle);
+    reach(view);
+    child(cycle.front().toLatin1().constData())->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < cycle.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, cycle);
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < cycle.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(backward, cycle);
+}
+
+void WindowTest::keysDoNothing_data() {
+    QTest::addColumn<QString>("startView");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("viewAfter");
+    QTest::addColumn<QString>("fieldsAfter");
+
+    const QString start = QStringLiteral("100|105|15|15||");
+    const QString results = QStringLiteral("100|105|15|15|2782,50|95,40");
+    for (const char* field : kFields) {
+        QTest::addRow("Return in %s", field) << kEntryView << field << int(Qt::Key_Return)
+                                             << int(Qt::NoModifier) << kEntryView << start;
+        QTest::addRow("Enter in %s", field) << kEntryView << field << int(Qt::Key_Enter)
+                                            << int(Qt::KeypadModifier) << kEntryView << start;
+    }
+    QTest::newRow("Return in E_v1, result view") << kResultView << "E_v1" << int(Qt::Key_Return)
+                                                 << int(Qt::NoModifier) << kResultView << results;
+    QTest::newRow("Escape in E_v1") << kEntryView << "E_v1" << int(Qt::Key_Escape)
+                                    << int(Qt::NoModifier) << kEntryView << start;
+    // No caption has an accelerator.
+    QTest::newRow("Alt+R") << kEntryView << "Ende" << int(Qt::Key_R) << int(Qt::AltModifier)
+                           << kEntryView << start;
+    QTest::newRow("Alt+E") << kEntryView << "Rechnen" << int(Qt::Key_E) << int(Qt::AltModifier)
+                           << kEntryView << start;
+    QTest::newRow("Alt+N") << kResultView << "Ende" << int(Qt::Key_N) << int(Qt::AltModifier)
+                           << kResultView << results;
+    // The keyboard does reach the buttons: space clicks the focused one.
+    QTest::newRow("Space on Rechnen") << kEntryView << "Rechnen" << int(Qt::Key_Space)
+                                      << int(Qt::NoModifier) << kResultView << results;
+}
+
+void WindowTest::keysDoNothing() {
+    QFETCH(QString, startView);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, viewAfter);
+    QFETCH(QString, fieldsAfter);
+    reach(startView);
+    QWidget* target = child(focus.toLatin1().constData());
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A button's mnemonic would click it after a short animation.
+    if (modifiers & Qt::AltModifier) QTest::qWait(250);
+    QCOMPARE(view(), viewAfter);
+    QCOMPARE(fields(), fieldsAfter);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(errors_, QStringList());
+}
+
+// ---- the decimal separator ------------------------------------------------
+
+void WindowTest::localeChange_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("results");
+
+    QTest::newRow("English") << "en_US" << "2782.50|95.40";
+    QTest::newRow("Swiss German") << "de_CH" << "2782.50|95.40";
+    QTest::newRow("French") << "fr_FR" << "2782,50|95,40";
+    QTest::newRow("Arabic") << "ar_EG" << "2782\u066b50|95\u066b40";
+    QTest::newRow("C") << "C" << "2782.50|95.40";
+}
+
+void WindowTest::localeChange() {
+    QFETCH(QString, locale);
+    QFETCH(QString, results);
+    press("Rechnen");
+    QCOMPARE(fields(), QStringLiteral("100|105|15|15|2782,50|95,40"));
+    press("Clear");
+    useLocale(locale);
+    press("Rechnen");
+    QCOMPARE(fields(), "100|105|15|15|" + results);
+}
+
+void WindowTest::localeReadAtStart() {
+    form_.reset();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    enter({"80", "100", "18", "4.5"});
+    press("Rechnen");
+    QCOMPARE(fields(), QStringLiteral("80|100|18|4.5|562.50|20.25"));
+}
+
+int main(int argc, char* argv[]) {
+    // The regional settings the window starts with: a comma as the decimal
+    // separator, whatever the environment of the test run says.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    Application application(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
