@@ -39,6 +39,9 @@
 #include <xmmintrin.h>
 
 #include "calc/calc.h"
+// The checked operations are internal; they are fuzzed inside a guard, as
+// the library calls them.
+#include "checked_ops.h"
 
 namespace {
 
@@ -340,7 +343,7 @@ Result<double> checkNumber(std::string_view text, std::string_view separator) {
         CHECK(v == 0);
     }
 
-    const auto stored = call([&] { return calc::store(v); });
+    const auto stored = call([&] { calc::FloatEnvironmentGuard guard; return calc::store(v); });
     CHECK(stored.kind != Kind::Conversion);
     checkErrorMessage(stored, text);
     if (stored.kind == Kind::Arithmetic) {
@@ -361,7 +364,7 @@ Result<double> checkNumber(std::string_view text, std::string_view separator) {
 void checkStoreBits(const std::uint8_t* bytes) {
     long double v = 0;
     std::memcpy(&v, bytes, 10);
-    const auto stored = call([&] { return calc::store(v); });
+    const auto stored = call([&] { calc::FloatEnvironmentGuard guard; return calc::store(v); });
     CHECK(stored.kind != Kind::Conversion);
     checkErrorMessage(stored, "");
     if (stored.kind == Kind::Value) CHECK(std::isfinite(stored.value));
@@ -377,13 +380,13 @@ void checkOperations(double a, double b) {
         // Finite operands never meet an invalid operation.
         if (finite && r.kind == Kind::Arithmetic) CHECK(r.fault == calc::FloatFault::Overflow);
     };
-    checkResult(call([&] { return calc::difference(a, b); }));
-    checkResult(call([&] { return calc::product(a, b); }));
+    checkResult(call([&] { calc::FloatEnvironmentGuard guard; return calc::difference(a, b); }));
+    checkResult(call([&] { calc::FloatEnvironmentGuard guard; return calc::product(a, b); }));
     // Widened here: converting a signalling NaN raises the invalid flag,
     // and that would be the caller's doing, not the library's.
     const calc::Extended dividend = a;
     const calc::Extended divisor = b;
-    const auto q = call([&] { return calc::quotient(dividend, divisor); });
+    const auto q = call([&] { calc::FloatEnvironmentGuard guard; return calc::quotient(dividend, divisor); });
     CHECK(q.kind != Kind::Conversion);
     checkErrorMessage(q, "");
     if (q.kind == Kind::Value) CHECK(std::isfinite(q.value));
@@ -435,7 +438,7 @@ void checkFormats(double x, std::string_view separator) {
         const std::string& text = fixedFormat ? f : g;
         const auto parsed = call([&] { return calc::parseNumber(text, separator); });
         CHECK(parsed.kind == Kind::Value);
-        const auto stored = call([&] { return calc::store(parsed.value); });
+        const auto stored = call([&] { calc::FloatEnvironmentGuard guard; return calc::store(parsed.value); });
         if (stored.kind == Kind::Arithmetic) {
             // 15 digits of DBL_MAX round up beyond it.
             CHECK(stored.fault == calc::FloatFault::Overflow);

@@ -1,4 +1,4 @@
-#include "calc/checked_float.h"
+#include "checked_ops.h"
 
 
 namespace calc {

@@ -1,5 +1,6 @@
 #include "calc/number_text.h"
 
+#include "checked_ops.h"
 #include "number_reading.h"
 
 #include <array>
@@ -231,11 +232,10 @@ bool scaledExactly(std::uint64_t m, int p, int k, Wide& result) {
 // elsewhere to_chars with a precision, which is exact too.
 Decimal leadingDigits(double value) {
     Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0) return d;
+    const std::uint64_t bits = bitsOf(value);
+    d.negative = (bits & kSignBit) != 0;
+    if ((bits & ~kSignBit) == 0) return d;
 
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased != 0) {
         const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -297,9 +297,11 @@ Decimal rounded(Decimal d, int keep) {
     return d;
 }
 
+// The formats classify by bit pattern (see bitsOf), so that a signalling
+// NaN raises no flag either.
 std::string nonFinite(double value) {
-    if (std::isnan(value)) return "NAN";
-    return value < 0 ? "-INF" : "INF";
+    if (isNaN(value)) return "NAN";
+    return bitsOf(value) & kSignBit ? "-INF" : "INF";
 }
 
 // A text in two parts around the separator, built without allocation: the
@@ -373,13 +375,13 @@ std::string generalText(const Decimal& d, std::string_view separator) {
 // integer representation), so neither touches the floating-point environment.
 
 std::string formatGeneral(double value, std::string_view separator) {
-    if (!std::isfinite(value)) return nonFinite(value);
+    if (isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     return generalText(rounded(leadingDigits(value), 15), separator);
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
-    if (!std::isfinite(value)) return nonFinite(value);
+    if (isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     const Decimal exact = leadingDigits(value);
     const Decimal d = rounded(exact, exact.e + 2);

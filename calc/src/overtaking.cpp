@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "checked_ops.h"
 #include "number_reading.h"
 
 namespace calc {
@@ -19,11 +20,11 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
     return input;
 }
 
-// No guard: a quiet comparison, moves and the formats raise no
+// No guard: a quiet comparison of non-NaNs, moves and the formats raise no
 // floating-point flag and depend on no mode.
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
     VehicleOrder order;
-    if (!std::isgreater(input.v1, input.v2)) return order;
+    if (isNaN(input.v1) || isNaN(input.v2) || !std::isgreater(input.v1, input.v2)) return order;
     std::swap(input.v1, input.v2);
     std::swap(input.L1, input.L2);
     order.exchanged = true;

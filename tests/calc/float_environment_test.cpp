@@ -61,6 +61,15 @@ const Call kCalls[] = {
     {"ComputeOverflows", [] { calc::computeOvertaking({1e308, 1.7e308, 0, 0}); }},
     {"FormatFixed2", [] { calc::formatFixed2(2782.4999999999995, ","); }},
     {"FormatGeneral", [] { calc::formatGeneral(1.0 / 3, ","); }},
+    {"FormatSignallingNaN", [] {
+         const std::uint64_t bits = 0x7ff4000000000000u;
+         double snan;
+         std::memcpy(&snan, &bits, sizeof snan);
+         calc::formatFixed2(snan, ",");
+         calc::formatGeneral(snan, ",");
+         calc::OvertakingInput in{snan, 100, 15, 20};
+         calc::orderVehicles(in, ",");
+     }},
 };
 
 class CallerEnvironment : public testing::TestWithParam<Call> {

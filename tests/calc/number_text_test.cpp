@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "calc/checked_float.h"
+#include "calc/overtaking.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ TEST(FormatNonFinite, NamedNotNumbered) {
 TEST(FormatGeneral, WrittenBackTextsReadBack) {
     for (double v : {100.0, 4.5, 0.1, 16.5, -7.25, 1e-5, 123456.789, 1e300}) {
         const std::string text = calc::formatGeneral(v, ",");
-        EXPECT_EQ(calc::store(calc::parseNumber(text, ",")), v) << text;
+        EXPECT_EQ(calc::readInput(text, "0", "0", "0", ",").v1, v) << text;
     }
 }
 
