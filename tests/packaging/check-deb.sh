@@ -1,0 +1,110 @@
+# Builds the Debian package from the build into a scratch directory and
+# checks its name, control fields and files, and that it declares every
+# package the program needs at run time on this system: the owners of the
+# libraries it links, of the X platform plugin, of the SVG plugins that draw
+# its icon, and of the font it asks for.
+#   check-deb.sh CPACK BUILD_DIR PROJECT_VERSION QT_PLUGIN_DIR
+source "$(dirname "$0")/common.sh"
+cpack=$1 build=$2 version=$3 qtplugins=$4
+
+arch=$(dpkg --print-architecture)
+(cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; exit 1; }
+debs=$(cd "$scratch/out" && ls -- *.deb)
+expect_equal "package file" "$debs" "ueberholen_${version}_${arch}.deb"
+deb=$scratch/out/ueberholen_${version}_${arch}.deb
+[[ -f $deb ]] || exit 1
+
+expect_equal "Package" "$(dpkg-deb -f "$deb" Package)" "ueberholen"
+expect_equal "Version" "$(dpkg-deb -f "$deb" Version)" "$version"
+expect_equal "Architecture" "$(dpkg-deb -f "$deb" Architecture)" "$arch"
+
+id=org.ueberholen.Ueberholen
+listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
+expected=$(LC_ALL=C sort <<EOF
+./usr/bin/ueberholen
+./usr/share/applications/$id.desktop
+./usr/share/icons/hicolor/scalable/apps/$id.svg
+./usr/share/metainfo/$id.metainfo.xml
+EOF
+)
+if [[ $listed != "$expected" ]]; then
+  fail "files in the package (- expected, + found):"
+  diff <(echo "$expected") <(echo "$listed") | grep '^[<>]' | sed 's/^</  -/; s/^>/  +/' >&2 || true
+fi
+
+# The declared packages, by name: "a (>= 1), b | c" -> a b c.
+depends=$(dpkg-deb -f "$deb" Depends)
+declared=" $(tr ',|' '\n\n' <<<"$depends" | awk '{ sub(/:.*/, "", $1); print $1 }' | tr '\n' ' ') "
+
+# The package that owns a file, asking dpkg for the path as given and with
+# or without the /usr prefix (Debian 12 has /lib as a link to /usr/lib, and
+# the loader may name either).
+owner() {
+  local candidate
+  for candidate in "$1" "/usr${1#/usr}" "${1#/usr}"; do
+    dpkg-query -S "$candidate" 2>/dev/null | sed -n '1{s/[:,].*//; p}' | grep . && return 0
+  done
+  return 1
+}
+
+# need WHAT PATH: the package that holds PATH is declared.
+need() {
+  local what=$1 path=$2 package
+  if ! package=$(owner "$path"); then
+    fail "no installed package holds $what ($path); is the runtime installed (scripts/setup.sh)?"
+  elif [[ $declared != *" $package "* ]]; then
+    fail "Depends lacks $package, which holds $what; Depends: $depends"
+  fi
+}
+
+# The libraries the packaged program links directly, found where the loader
+# finds them on this system.
+dpkg-deb -x "$deb" "$scratch/root"
+program=$scratch/root/usr/bin/ueberholen
+mapfile -t linked < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+((${#linked[@]} > 0)) || fail "readelf finds no linked libraries in the packaged program"
+loaded=$(ldd "$program")
+for soname in "${linked[@]}"; do
+  path=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }' <<<"$loaded")
+  if [[ -z $path || $path == "not" ]]; then
+    fail "the loader does not find $soname"
+  else
+    need "$soname" "$path"
+  fi
+done
+
+# What the program loads without linking it: the X platform plugin, the SVG
+# icon engine and image plugin, and the window's font, upright and bold.
+need "the X platform plugin" "$qtplugins/platforms/libqxcb.so"
+need "the SVG icon engine" "$qtplugins/iconengines/libqsvgicon.so"
+need "the SVG image plugin" "$qtplugins/imageformats/libqsvg.so"
+for style in regular bold; do
+  match=$(fc-match -f '%{family[0]}|%{file}' "Liberation Sans:$style")
+  if [[ ${match%%|*} != "Liberation Sans" ]]; then
+    fail "Liberation Sans ($style) is not installed here; fontconfig offers $match"
+  else
+    need "Liberation Sans ($style)" "${match#*|}"
+  fi
+done
+
+# Each declared dependency names a package that this system has, in a
+# version that meets the declared bound (a misspelt or impossible
+# dependency would make the package uninstallable).
+satisfied() {  # satisfied "name (op version)"
+  local name op bound have
+  read -r name op bound <<<"$(sed 's/[()]/ /g' <<<"$1")"
+  name=${name%%:*}
+  have=$(dpkg-query -W -f '${db:Status-Abbrev}|${Version}' "$name" 2>/dev/null) || return 1
+  [[ $have == ii* ]] || return 1
+  [[ -z $op ]] || dpkg --compare-versions "${have#*|}" "$op" "$bound"
+}
+IFS=',' read -r -a items <<<"$depends"
+for item in "${items[@]}"; do
+  ok=false
+  IFS='|' read -r -a alternatives <<<"$item"
+  for alternative in "${alternatives[@]}"; do
+    if satisfied "$alternative"; then ok=true; break; fi
+  done
+  $ok || fail "no installed package satisfies the dependency '${item# }'"
+done
