@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "Fonts.h"
+
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -9,7 +11,11 @@
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv),
-      title_(titleFromProgramFile(applicationFilePath())) {}
+      title_(titleFromProgramFile(applicationFilePath())) {
+    // The program's default font is its window's, so that no other face has
+    // to be loaded at start; the error box shows in it too.
+    setFont(designFont(11));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

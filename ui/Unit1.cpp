@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
 #include <QEvent>
-#include <QFont>
 #include <QLocale>
 #include <QMargins>
 #include <QPalette>
 
 #include "Application.h"
+#include "Fonts.h"
 #include "calc/calc.h"
 
 TForm1* Form1 = nullptr;
@@ -26,6 +26,8 @@ std::string utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    // The window's font first, so that the controls start out in it.
+    setFont(designFont(11));
     ui.setupUi(this);
     // Background: the face colour of buttons and dialogs. Children inherit
     // the role; the panel keeps a background of its own, red.
@@ -53,28 +55,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
             [this] { runHandler([this] { EndeClick(); }); });
 }
 
+// Character heights in pixels; the fields, the buttons and the window
+// itself have 11.
 void TForm1::applyFonts() {
-    // "MS Sans Serif" where it is installed, else Liberation Sans, whose
-    // widths match it within a few pixels, else the system's sans serif.
-    // Sizes are character heights in pixels.
-    QFont base(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    base.setStyleHint(QFont::SansSerif);
-    base.setPixelSize(11);
-    setFont(base);
-
-    const auto sized = [&base](int pixels, bool bold = false) {
-        QFont font = base;
-        font.setPixelSize(pixels);
-        font.setBold(bold);
-        return font;
-    };
-    ui.Label1->setFont(sized(32));
-    for (QLabel* label : {ui.Label2, ui.Label5}) label->setFont(sized(24));
+    ui.Label1->setFont(designFont(32));
+    for (QLabel* label : {ui.Label2, ui.Label5}) label->setFont(designFont(24));
     for (QLabel* label : {ui.Label3, ui.Label4, ui.Label6, ui.Label7, ui.Label8, ui.Label9}) {
-        label->setFont(sized(16));
+        label->setFont(designFont(16));
     }
-    ui.Label10->setFont(sized(13));
-    ui.Panel1->setFont(sized(11, true));
+    ui.Label10->setFont(designFont(13));
+    ui.Panel1->setFont(designFont(11, true));
 }
 
 void TForm1::sizeCaptions() {
