@@ -90,8 +90,12 @@ passed=0
 
 # --- the window, an error box, and "Ende"
 start
-sleep 0.5  # the window manager's last adjustments
-read -r fx fy fw fh <<<"$(geometry_of "$(frame_of "$form")")"
+# The window fits itself to the frame once the window manager has drawn it.
+for _ in $(seq 100); do
+  read -r fx fy fw fh <<<"$(geometry_of "$(frame_of "$form")")"
+  [[ "$fx $fy $fw $fh" == "192 114 721 482" ]] && break
+  sleep 0.1
+done
 [[ "$fx $fy $fw $fh" == "192 114 721 482" ]] ||
   fail "frame at $fx,$fy size ${fw}x$fh, expected 192,114 721x482"
 passed=$((passed + 1)); echo "ok - Form1 framed at 192,114, 721 x 482"
