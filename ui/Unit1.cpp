@@ -47,12 +47,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     move(kPosition);
     readDecimalSeparator();
 
-    connect(ui.Rechnen, &QPushButton::clicked, this,
-            [this] { runHandler([this] { RechnenClick(); }); });
-    connect(ui.Clear, &QPushButton::clicked, this,
-            [this] { runHandler([this] { ClearClick(); }); });
-    connect(ui.Ende, &QPushButton::clicked, this,
-            [this] { runHandler([this] { EndeClick(); }); });
+    connect(ui.Rechnen, &QPushButton::clicked, this, guarded(&TForm1::RechnenClick));
+    connect(ui.Clear, &QPushButton::clicked, this, guarded(&TForm1::ClearClick));
+    connect(ui.Ende, &QPushButton::clicked, this, guarded(&TForm1::EndeClick));
+}
+
+// A handler as the buttons call it: an error that leaves it is shown by the
+// application's error display before it could reach the signal's delivery.
+std::function<void()> TForm1::guarded(void (TForm1::*handler)()) {
+    return [this, handler] { runHandler([this, handler] { (this->*handler)(); }); };
 }
 
 // Character heights in pixels; the fields, the buttons and the window

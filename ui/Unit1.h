@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 #include "ui_Unit1.h"
@@ -17,8 +18,8 @@ public:
 
     // The three button handlers. Each may throw the calculation's errors
     // (calc::ConversionError, calc::ArithmeticError); what a handler did
-    // before the error stays done. The buttons reach them through
-    // runHandler, which hands such an error to the application's display.
+    // before the error stays done. The buttons reach them through guarded(),
+    // which hands such an error to the application's display.
 
     // "Rechnen": entry view -> result view or no-overtaking view.
     void RechnenClick();
@@ -32,6 +33,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    std::function<void()> guarded(void (TForm1::*handler)());
     void applyFonts();
     void sizeCaptions();
     void readDecimalSeparator();
