@@ -3,8 +3,10 @@
 #include "Fonts.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -15,6 +17,17 @@ Application::Application(int& argc, char** argv)
     // The program's default font is its window's, so that no other face has
     // to be loaded at start; the error box shows in it too.
     setFont(designFont(11));
+    // The desktop entry and the icon share the application's id: window
+    // managers and task bars find the entry, its name and icon through it.
+    setDesktopFileName(QStringLiteral(UEBERHOLEN_APP_ID));
+    // The icon is read once the event loop runs, after the window has been
+    // asked to show: reading an image starts the toolkit's image plugin
+    // machinery, which would otherwise hold up the window's first map.
+    QTimer::singleShot(0, this, [this] {
+        QIcon icon;
+        for (int size : {16, 32, 64}) icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
+        setWindowIcon(icon);
+    });
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

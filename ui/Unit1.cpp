@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLocale>
 #include <QMargins>
@@ -39,6 +40,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     applyFonts();
     sizeCaptions();
+    nameFields();
     // Labels lie beneath the fields and buttons wherever they might meet.
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
                           ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
@@ -78,6 +80,21 @@ void TForm1::sizeCaptions() {
     for (QLabel* label : {ui.Label3, ui.Label4, ui.Label9, ui.Label8}) {
         label->move(kCaptionRight - label->width(), label->y());
     }
+}
+
+// Names for assistive technology, from the captions a sighted user reads
+// beside and above each field: "Fahrzeuglänge in m : Fahrzeug 2, schneller".
+void TForm1::nameFields() {
+    const QString vehicle1 = ui.Label2->text() + QStringLiteral(", ") + ui.Label6->text();
+    const QString vehicle2 = ui.Label5->text() + QStringLiteral(", ") + ui.Label7->text();
+    const QString speed = ui.Label3->text() + u' ';
+    const QString length = ui.Label4->text() + u' ';
+    ui.E_v1->setAccessibleName(speed + vehicle1);
+    ui.E_v2->setAccessibleName(speed + vehicle2);
+    ui.E_L1->setAccessibleName(length + vehicle1);
+    ui.E_L2->setAccessibleName(length + vehicle2);
+    ui.E_w->setAccessibleName(ui.Label9->text());
+    ui.E_t->setAccessibleName(ui.Label8->text());
 }
 
 void TForm1::readDecimalSeparator() {
@@ -137,6 +154,9 @@ void TForm1::RechnenClick() {
     const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
     if (!outcome.feasible) {
         ui.Panel1->show();
+        // Screen readers speak an alert as it appears.
+        QAccessibleEvent alert(ui.Panel1, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
         ui.Label8->hide();
         ui.Label9->hide();
         ui.E_w->hide();

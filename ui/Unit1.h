@@ -36,6 +36,7 @@ private:
     std::function<void()> guarded(void (TForm1::*handler)());
     void applyFonts();
     void sizeCaptions();
+    void nameFields();
     void readDecimalSeparator();
     void fitOuterSize();
 

@@ -2,7 +2,8 @@
 # The real program in a real X window: a private Xvfb display with openbox
 # drawing the frames. The window "Form1" appears with its frame at 192,114
 # and an outer size of 721 x 482; a text that is no number brings up the
-# error box captioned "ueberholen", which OK dismisses; "Ende" ends the
+# error box captioned "ueberholen", which OK dismisses; the window carries
+# the program's icon; "Ende" ends the
 # program with status 0; so does a close from the window manager.
 #   x11_end_to_end.sh path/to/ueberholen
 set -euo pipefail
@@ -99,6 +100,14 @@ done
 [[ "$fx $fy $fw $fh" == "192 114 721 482" ]] ||
   fail "frame at $fx,$fy size ${fw}x$fh, expected 192,114 721x482"
 passed=$((passed + 1)); echo "ok - Form1 framed at 192,114, 721 x 482"
+
+# The icon the window manager and task bar show, carried by the window.
+for _ in $(seq 50); do
+  xprop -id "$form" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && break
+  sleep 0.1
+done
+xprop -id "$form" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "Form1 carries no icon"
+passed=$((passed + 1)); echo "ok - Form1 carries the program's icon"
 
 click_at "$form" 348 162          # into E_v1
 xdotool key ctrl+a

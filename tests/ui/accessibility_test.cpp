@@ -1,0 +1,132 @@
+// Form1 for a user who cannot see it: what assistive technology reads for
+// each field and for the red notice, the program's identity on the desktop,
+// and the whole job done with the keyboard alone.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "Application.h"
+#include "Unit1.h"
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fieldNames_data();
+    void fieldNames();
+    void noticeReadable();
+    void identity();
+    void keyboardOnly();
+
+private:
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* widget = form_->findChild<T*>(QLatin1String(name));
+        if (!widget) qFatal("Form1 has no %s", name);
+        return widget;
+    }
+    static QAccessibleInterface* accessible(QWidget* widget) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface) qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
+        return iface;
+    }
+    void tabTo(const char* name) const;
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void AccessibilityTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void AccessibilityTest::cleanup() { form_.reset(); }
+
+void AccessibilityTest::fieldNames_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("E_v1") << "E_v1" << "Geschwindigkeit in km / h : Fahrzeug 1, langsamer";
+    QTest::newRow("E_v2") << "E_v2" << "Geschwindigkeit in km / h : Fahrzeug 2, schneller";
+    QTest::newRow("E_L1") << "E_L1" << "Fahrzeuglänge in m : Fahrzeug 1, langsamer";
+    QTest::newRow("E_L2") << "E_L2" << "Fahrzeuglänge in m : Fahrzeug 2, schneller";
+    QTest::newRow("E_w") << "E_w" << "Überholweg in m :";
+    QTest::newRow("E_t") << "E_t" << "Überholzeit in s :";
+}
+
+void AccessibilityTest::fieldNames() {
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QAccessibleInterface* iface = accessible(child(field.toLatin1().constData()));
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// The notice is text an assistive tool can read, and is announced as it
+// appears; hidden, it is reported invisible.
+void AccessibilityTest::noticeReadable() {
+    QWidget* panel = child("Panel1");
+    QVERIFY(accessible(panel)->state().invisible);
+
+    for (const char* field : {"E_v1", "E_v2"}) child<QLineEdit>(field)->setText("50");
+    QTest::mouseClick(child<QPushButton>("Rechnen"), Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    QAccessibleInterface* iface = accessible(panel);
+    QVERIFY(!iface->state().invisible);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Kein Überholen möglich !"));
+
+    QTest::mouseClick(child<QPushButton>("Clear"), Qt::LeftButton);
+    QVERIFY(accessible(panel)->state().invisible);
+}
+
+void AccessibilityTest::identity() {
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.ueberholen.Ueberholen"));
+    // The icon arrives once the event loop has run.
+    QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
+    const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+    QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
+    QVERIFY(!form_->windowIcon().pixmap(32).isNull());
+}
+
+// Presses Tab until the named control has the focus (at most once around).
+void AccessibilityTest::tabTo(const char* name) const {
+    QWidget* target = child(name);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
+void AccessibilityTest::keyboardOnly() {
+    QCOMPARE(QApplication::focusWidget(), child("E_v1"));
+    tabTo("Rechnen");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral("2782,50"));
+    QCOMPARE(child<QLineEdit>("E_t")->text(), QStringLiteral("95,40"));
+
+    tabTo("E_v1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "120");
+    QCOMPARE(child<QLineEdit>("E_v1")->text(), QStringLiteral("120"));
+    tabTo("Clear");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(child("Rechnen")->isVisible());
+    QCOMPARE(child<QLineEdit>("E_v1")->text(), QStringLiteral("100"));
+    QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral(" "));
+}
+
+int main(int argc, char* argv[]) {
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    Application application(argc, argv);
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "accessibility_test.moc"
