@@ -8,8 +8,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libx11-dev
-  # run: the SVG plugins for the icon, the stand-in for "MS Sans Serif"
-  libqt6svg6 fonts-liberation
+  # run: the stand-in for "MS Sans Serif"
+  fonts-liberation
   # tests, benchmark, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

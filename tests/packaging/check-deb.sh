@@ -74,11 +74,10 @@ for soname in "${linked[@]}"; do
   fi
 done
 
-# What the program loads without linking it: the X platform plugin, the SVG
-# icon engine and image plugin, and the window's font, upright and bold.
+# What the program loads without linking it: the X platform plugin and the
+# window's font, upright and bold. (Its window icon is PNG, which the
+# toolkit reads without a plugin.)
 need "the X platform plugin" "$qtplugins/platforms/libqxcb.so"
-need "the SVG icon engine" "$qtplugins/iconengines/libqsvgicon.so"
-need "the SVG image plugin" "$qtplugins/imageformats/libqsvg.so"
 for style in regular bold; do
   match=$(fc-match -f '%{family[0]}|%{file}' "Liberation Sans:$style")
   if [[ ${match%%|*} != "Liberation Sans" ]]; then
