@@ -11,7 +11,7 @@ packages=(
   # run: the stand-in for "MS Sans Serif"
   fonts-liberation
   # tests, benchmark, fuzzing
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   clang-14 libclang-rt-14-dev
   # tests in a real X window, and the screenshot
   xvfb xauth xdotool openbox x11-utils imagemagick

@@ -41,10 +41,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     applyFonts();
     sizeCaptions();
     nameFields();
-    // Labels lie beneath the fields and buttons wherever they might meet.
+    // Labels lie beneath the fields and buttons wherever they might meet,
+    // and write in the window's text colour on the face colour.
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
                           ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
         label->lower();
+        label->setForegroundRole(QPalette::WindowText);
     }
     move(kPosition);
     readDecimalSeparator();

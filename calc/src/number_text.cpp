@@ -1,7 +1,7 @@
 #include "calc/number_text.h"
 
 #include "checked_ops.h"
-#include "number_reading.h"
+#include "number_text_internal.h"
 
 #include <array>
 #include <charconv>
@@ -179,10 +179,50 @@ struct Decimal {
     int e = 0;
 };
 
+constexpr std::int64_t kTenToThe17 = 100000000000000000;
+constexpr std::int64_t kTenToThe18 = 1000000000000000000;
+
+// 10^n as the extended number nearest to it: exact up to 10^27, beyond that
+// correctly rounded by from_chars. The formats need n up to 342 (the 18
+// digits of the smallest subnormal) and 291 (those of the largest double).
+Extended powerOfTen(int n) {
+    if (n < kExactPowers) return kPowersOfTen[n];
+    char text[8] = {'1', 'e'};
+    const auto end = std::to_chars(text + 2, text + sizeof text, n).ptr;
+    Extended power = 0;
+    std::from_chars(text, end, power, std::chars_format::scientific);
+    return power;
+}
+
+// Rounds to the nearest integer in the current rounding mode (the guard's:
+// to nearest, ties to even).
+std::int64_t nearestInteger(Extended x) {
+#if defined(__i386__) || defined(__x86_64__)
+    std::int64_t n;
+    __asm__("fistpll %0" : "=m"(n) : "t"(x) : "st");
+    return n;
+#else
+    return std::llrint(x);
+#endif
+}
+
+// |value| * 10^k (k >= 0) or |value| / 10^-k in the extended unit, rounded
+// to the nearest integer, ties to even.
+std::int64_t scaledByExtendedUnit(Extended magnitude, int k) {
+    FloatEnvironmentGuard guard;
+    const Extended scaled = k >= 0 ? magnitude * powerOfTen(k) : magnitude / powerOfTen(-k);
+    return nearestInteger(scaled);
+}
+
+// The same result in 128-bit integers, which is faster and leaves the
+// floating-point environment alone. The exact product or quotient of
+// m * 2^p and the exact power 10^|k| is rounded to 64 significant bits, as
+// the extended unit rounds it, then to an integer. false where the integers
+// would not hold it: k > 22 (|value| < 1e-5) or k < -18 (|value| >= 1e36).
 using Wide = unsigned __int128;
 
 constexpr auto kWidePowersOfTen = [] {
-    std::array<Wide, 39> p{};
+    std::array<Wide, 23> p{};
     Wide v = 1;
     for (auto& x : p) {
         x = v;
@@ -191,88 +231,115 @@ constexpr auto kWidePowersOfTen = [] {
     return p;
 }();
 
-constexpr std::uint64_t kTenToThe17 = 100000000000000000u;
-constexpr std::uint64_t kTenToThe18 = 1000000000000000000u;
+int bitLength(Wide v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    const auto low = static_cast<std::uint64_t>(v);
+    if (high) return 128 - __builtin_clzll(high);
+    return low ? 64 - __builtin_clzll(low) : 0;
+}
 
-// m * 2^p * 10^k rounded to the nearest integer, ties to even, exactly in
-// 128-bit arithmetic; false where an intermediate would not fit.
-bool scaledExactly(std::uint64_t m, int p, int k, Wide& result) {
-    if (k > 22 || k < -38) return false;
-    const Wide power = kWidePowersOfTen[k < 0 ? -k : k];
+// q * 2^exponent, plus something below q's last bit when inexact, rounded
+// to 64 significant bits, ties to even.
+void roundToSignificand(Wide& q, int& exponent, bool inexact) {
+    const int excess = bitLength(q) - 64;
+    if (excess <= 0) return;
+    const Wide rest = q & ((Wide{1} << excess) - 1);
+    const Wide half = Wide{1} << (excess - 1);
+    q >>= excess;
+    exponent += excess;
+    if (rest > half || (rest == half && (inexact || (q & 1)))) ++q;
+}
+
+// q * 2^exponent rounded to the nearest integer, ties to even; the callers'
+// values lie near 10^17, so a non-negative exponent leaves q small.
+std::int64_t roundToInteger(Wide q, int exponent) {
+    if (exponent >= 0) return static_cast<std::int64_t>(q << exponent);
+    const int shift = -exponent;
+    if (shift >= 128) return 0;
+    const Wide floor = q >> shift;
+    const Wide rest = q - (floor << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    return static_cast<std::int64_t>(floor + (rest > half || (rest == half && (floor & 1))));
+}
+
+bool scaledInIntegers(std::uint64_t m, int p, int k, std::int64_t& n) {
+    if (k > 22 || k < -18) return false;
+    Wide q;
+    int exponent;
+    bool inexact = false;
     if (k >= 0) {
-        // m < 2^53 and 10^22 < 2^74 keep m * 10^k below 2^127.
-        const Wide q = m * power;
-        if (p >= 0) {
-            if (p >= 64 || (q >> (127 - p)) != 0) return false;
-            result = q << p;
-            return true;
-        }
-        const int shift = -p;
-        if (shift >= 127) return false;
-        const Wide floor = q >> shift;
-        const Wide remainder = q - (floor << shift);
-        const Wide half = Wide{1} << (shift - 1);
-        result = floor + (remainder > half || (remainder == half && (floor & 1)));
-        return true;
+        // m < 2^53 and 10^22 < 2^74: the product is exact below 2^127.
+        q = m * kWidePowersOfTen[k];
+        exponent = p;
+    } else {
+        // m * 2^74 lies in [2^126, 2^127); divided by 10^18 < 2^60 it keeps
+        // at least 66 bits, enough to round to 64.
+        constexpr int kShift = 74;
+        const Wide dividend = Wide{m} << kShift;
+        const Wide divisor = kWidePowersOfTen[-k];
+        q = dividend / divisor;
+        inexact = q * divisor != dividend;
+        exponent = p - kShift;
     }
-    // Values of 10^18 and more: m * 2^p below 2^127 for p <= 74, divided by
-    // 10^-k <= 10^38 < 2^127.
-    if (p < 0 || p > 74) return false;
-    const Wide q = Wide{m} << p;
-    const Wide floor = q / power;
-    const Wide remainder = q - floor * power;
-    result = floor + (2 * remainder > power || (2 * remainder == power && (floor & 1)));
+    roundToSignificand(q, exponent, inexact);
+    n = roundToInteger(q, exponent);
     return true;
 }
 
-// The 18 leading significant digits of |value|, correctly rounded (ties to
-// even) from its exact binary value m * 2^p: round(m * 2^p * 10^(18-e)) is
-// an 18-digit integer for the right e. Integer arithmetic gives it exactly
-// for 1e-5 <= |value| < 2^127, where every result of the calculation lies;
-// elsewhere to_chars with a precision, which is exact too.
+// The 18 leading significant digits of |value| and its decimal exponent e:
+// |value| scaled by 10^(18-e) in one extended operation (multiplied by the
+// power for e <= 18, divided by it above), then rounded to the nearest
+// integer, ties to even, which for the right e has 18 digits.
 Decimal leadingDigits(double value) {
     Decimal d;
     const std::uint64_t bits = bitsOf(value);
     d.negative = (bits & kSignBit) != 0;
     if ((bits & ~kSignBit) == 0) return d;
 
+    // |value| = m * 2^p lies in [2^(p+L-1), 2^(p+L)) for the bit length L
+    // of m, and 78913 / 2^18 is log10(2) to six digits: the estimate of e is
+    // off by at most one, and one step of the loop settles it.
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    if (biased != 0) {
-        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-        const int p = biased - 1075;
-        // |value| >= 2^(p+52), and 78913 / 2^18 is log10(2) to six digits:
-        // the estimate of the decimal exponent is off by at most one, and
-        // the loop settles it (in integers, leaving the caller's flags be).
-        int e = (((p + 52) * 78913) >> 18) + 1;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Wide n;
-            if (!scaledExactly(m, p, 18 - e, n)) break;
-            if (n >= kTenToThe18) {
-                ++e;
-            } else if (n < kTenToThe17) {
-                --e;
-            } else {
-                std::uint64_t digits = static_cast<std::uint64_t>(n);
-                for (int i = 17; i >= 0; --i, digits /= 10) d.digits[i] = static_cast<char>('0' + digits % 10);
-                d.count = 18;
-                d.e = e;
-                return d;
-            }
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased ? fraction | (std::uint64_t{1} << 52) : fraction;
+    const int p = biased ? biased - 1075 : -1074;
+    const int length = 64 - __builtin_clzll(m);
+    int e = (((p + length - 1) * 78913) >> 18) + 1;
+    std::int64_t n = 0;
+    for (;;) {
+        const int k = 18 - e;
+        if (!scaledInIntegers(m, p, k, n)) n = scaledByExtendedUnit(std::fabs(value), k);
+        if (n >= kTenToThe18) {
+            ++e;
+        } else if (n < kTenToThe17) {
+            --e;
+        } else {
+            break;
         }
     }
-
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
-    // buffer holds "d.ddddddddddddddddde+XX"
-    d.digits[0] = buffer[0];
-    for (int i = 1; i < 18; ++i) d.digits[i] = buffer[i + 1];
+    // Two halves of nine digits each, worked off side by side.
+    std::uint64_t high = static_cast<std::uint64_t>(n) / 1000000000;
+    std::uint64_t low = static_cast<std::uint64_t>(n) % 1000000000;
+    for (int i = 8; i >= 0; --i, high /= 10, low /= 10) {
+        d.digits[i] = static_cast<char>('0' + high % 10);
+        d.digits[i + 9] = static_cast<char>('0' + low % 10);
+    }
     d.count = 18;
-    int exponent = 0;
-    std::from_chars(buffer + 20 + (buffer[20] == '+' ? 1 : 0), result.ptr, exponent);
-    d.e = exponent + 1;
+    d.e = e;
     return d;
 }
+
+}  // namespace
+
+std::uint64_t detail::leadingDigits(double value, int& e) {
+    const Decimal d = calc::leadingDigits(value);
+    std::uint64_t n = 0;
+    for (int i = 0; i < d.count; ++i) n = n * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+    e = d.e;
+    return n;
+}
+
+namespace {
 
 // Keeps k = min(keep, 15) digits, rounding half up at digit k+1.
 Decimal rounded(Decimal d, int keep) {
@@ -371,8 +438,6 @@ std::string generalText(const Decimal& d, std::string_view separator) {
 
 }  // namespace
 
-// Neither format does floating-point arithmetic (to_chars works on the
-// integer representation), so neither touches the floating-point environment.
 
 std::string formatGeneral(double value, std::string_view separator) {
     if (isNonFinite(value)) return nonFinite(value);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "checked_ops.h"
-#include "number_reading.h"
+#include "number_text_internal.h"
 
 namespace calc {
 

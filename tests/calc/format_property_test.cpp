@@ -1,8 +1,11 @@
-// Both formats against a reference built from the exact decimal expansion of
-// each binary64 value, over many random values.
+// Both formats against a reference built from the exact decimal exponent of
+// each binary64 value and MPFR's scaling at extended precision, over many
+// random values.
 #include "calc/number_text.h"
+#include "number_text_internal.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,24 +88,38 @@ bool incrementDigits(std::string& digits) {
     return true;
 }
 
-// The program's rule on exact digits: 18 digits rounded to nearest, ties to
-// even; then keep digits and round half up; returns the kept digits
-// (possibly with trailing zeros, empty for zero) and adjusts the exponent.
-std::string referenceDigits(const ExactDecimal& x, int decimals, int& exponent) {
-    std::string d18 = x.digits.substr(0, 18);
-    d18.resize(18, '0');
-    exponent = x.exponent;
-    const std::string rest = x.digits.size() > 18 ? x.digits.substr(18) : "";
-    bool up = false;
-    if (!rest.empty()) {
-        const bool beyondHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
-        const bool half = rest[0] == '5' && !beyondHalf;
-        up = beyondHalf || (half && (d18.back() - '0') % 2 == 1);
+// The 18 leading digits by the program's rule, computed with MPFR at the
+// 64-bit precision of the extended format: |x| times (or divided by) 10^|k|,
+// the power and the result each rounded to nearest, then rounded to an
+// integer, ties to even. Starts from the exact decimal exponent.
+std::string eighteenDigits(double x, int& exponent) {
+    exponent = exactDecimal(x).exponent;
+    mpfr_t value, power;
+    mpfr_init2(value, 64);
+    mpfr_init2(power, 64);
+    mpfr_set_d(value, std::fabs(x), MPFR_RNDN);
+    const int k = 18 - exponent;
+    mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(k < 0 ? -k : k), MPFR_RNDN);
+    if (k >= 0) {
+        mpfr_mul(value, value, power, MPFR_RNDN);
+    } else {
+        mpfr_div(value, value, power, MPFR_RNDN);
     }
-    if (up && incrementDigits(d18)) {
-        d18 = "1" + std::string(17, '0');
+    mpfr_rint(value, value, MPFR_RNDN);
+    const std::uint64_t n = mpfr_get_uj(value, MPFR_RNDN);
+    mpfr_clear(value);
+    mpfr_clear(power);
+    if (n == 1000000000000000000u) {
         ++exponent;
+        return "1" + std::string(17, '0');
     }
+    return std::to_string(n);
+}
+
+// The program's rule after the 18 digits: keep digits and round half up;
+// returns the kept digits (empty for zero) and adjusts the exponent.
+std::string referenceDigits(double x, int decimals, int& exponent) {
+    std::string d18 = eighteenDigits(x, exponent);
     const int k = std::min(exponent + decimals, 15);
     if (k < 0) return "";
     std::string kept = d18.substr(0, k);
@@ -120,7 +137,7 @@ std::string referenceDigits(const ExactDecimal& x, int decimals, int& exponent) 
 std::string referenceGeneral(double x) {
     if (x == 0) return "0";
     int e = 0;
-    const std::string digits = referenceDigits(exactDecimal(x), 1000, e);
+    const std::string digits = referenceDigits(x, 1000, e);
     if (digits.empty()) return "0";
     const std::string sign = x < 0 ? "-" : "";
     if (e >= -3 && e <= 15) {
@@ -141,7 +158,7 @@ std::string referenceGeneral(double x) {
 
 std::string referenceFixed2(double x) {
     int e = 0;
-    const std::string digits = x == 0 ? "" : referenceDigits(exactDecimal(x), 2, e);
+    const std::string digits = x == 0 ? "" : referenceDigits(x, 2, e);
     if (!digits.empty() && e > 15) return referenceGeneral(x);
     // The rounded value in hundredths, as a digit string of at least 3.
     std::string hundredths = "0";
@@ -164,11 +181,20 @@ std::vector<double> sampleValues() {
         std::memcpy(&x, &bits, sizeof x);
         if (std::isfinite(x)) values.push_back(x);
     }
-    // The magnitudes a calculation produces.
-    std::uniform_real_distribution<double> exponent(-6, 17);
+    // The magnitudes a calculation produces, and on to where the integer
+    // scaling hands over to the extended unit (1e-5 and 1e36).
+    std::uniform_real_distribution<double> exponent(-7, 38);
     for (int i = 0; i < 30000; ++i) {
         const double x = std::pow(10.0, exponent(random));
         values.push_back(i % 2 ? -x : x);
+    }
+    // Short significands: their products with powers of ten end exactly
+    // half-way between two 64-bit significands, where ties decide.
+    std::uniform_int_distribution<int> bits(8, 52);
+    std::uniform_int_distribution<int> scale(-20, 60);
+    for (int i = 0; i < 30000; ++i) {
+        const std::uint64_t odd = (random() >> (64 - bits(random))) | 1;
+        values.push_back(std::ldexp(static_cast<double>(odd), scale(random)));
     }
     // Just around the ties of both formats: hundredths and a half, and
     // 15 significant digits and a half.
@@ -186,7 +212,7 @@ std::vector<double> sampleValues() {
     return values;
 }
 
-TEST(FormatProperty, BothFormatsMatchExactReference) {
+TEST(FormatProperty, BothFormatsMatchReference) {
     int failures = 0;
     for (const double x : sampleValues()) {
         const std::string general = calc::formatGeneral(x, ",");
@@ -197,6 +223,24 @@ TEST(FormatProperty, BothFormatsMatchExactReference) {
             ADD_FAILURE() << std::hexfloat << x << std::defaultfloat << " (" << x << "): general "
                           << general << " want " << wantGeneral << ", fixed " << fixed << " want "
                           << wantFixed;
+            if (++failures == 20) return;
+        }
+    }
+}
+
+// All 18 leading digits, where the texts show at most 15: the integer and
+// the extended-unit scaling against MPFR.
+TEST(FormatProperty, EighteenDigitsMatchReference) {
+    int failures = 0;
+    for (const double x : sampleValues()) {
+        if (x == 0) continue;
+        int e = 0;
+        int wantE = 0;
+        const std::string digits = std::to_string(calc::detail::leadingDigits(x, e));
+        const std::string want = eighteenDigits(x, wantE);
+        if (digits != want || e != wantE) {
+            ADD_FAILURE() << std::hexfloat << x << std::defaultfloat << " (" << x << "): " << digits
+                          << " E" << e << " want " << want << " E" << wantE;
             if (++failures == 20) return;
         }
     }
@@ -214,6 +258,7 @@ TEST(FormatProperty, ReferenceAgreesWithHandWorkedValues) {
     EXPECT_EQ(referenceFixed2(-0.004), "0,00");
     EXPECT_EQ(referenceFixed2(0.125), "0,13");
     EXPECT_EQ(referenceFixed2(999999999999999.9), "1E15");
+    EXPECT_EQ(referenceGeneral(426438.2379956675), "426438,237995668");
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ const ParseCase kAccepted[] = {
     {"NegativeZero", "-0", ",", -0.0L},
     {"NegativeLoneSeparator", "-,", ",", -0.0L},
     {"ExponentWithoutDigits", "3E", ",", 3.0L},
+    {"LoneSeparatorWithExponent", ",E5", ",", 0.0L},
+    {"SeparatorBeforeExponent", "1,E2", ",", 100.0L},
     {"ExponentSignWithoutDigits", "3e-", ",", 3.0L},
     {"ExponentLeadingZerosAreFree", "1E000000000002", ",", 100.0L},
     {"NegativeExponent", "25E-2", ",", 0.25L},
@@ -116,7 +118,7 @@ const RejectCase kRejected[] = {
     {"TwoSigns", "+-1", ","},
     {"BlankAfterSign", "- 5", ","},
     {"ExponentOnly", "E5", ","},
-    {"SeparatorThenExponentOnly", "+E1", ","},
+    {"SignThenExponentOnly", "+E1", ","},
     {"BlankBeforeExponent", "1 E2", ","},
     {"DigitLeftAfterFiveHundred", "1E5000", ","},
     {"DigitLeftAfterFiveHundredNegative", "1E-5000", ","},
@@ -189,6 +191,9 @@ const FormatCase kGeneral[] = {
     // Exactly 9.48127120544641499577...: the 18-digit pre-rounding lifts
     // digit 16 to 5, which then rounds up.
     {"EighteenDigitPreRounding", 9.481271205446415, "9,48127120544642"},
+    // Exactly 426438.23799566749949...; scaled by 10^12 at extended
+    // precision it is ...667499.5, whose 18 digits end ...667500.
+    {"EighteenDigitsScaledAtExtendedPrecision", 426438.2379956675, "426438,237995668"},
 };
 
 const FormatCase kFixed2[] = {

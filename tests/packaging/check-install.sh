@@ -42,8 +42,8 @@ if [[ -f $desktop ]]; then
   expect_equal "desktop entry Icon" "$(desktop_value "$desktop" Icon)" "$id"
 fi
 
-# The icon: well-formed SVG with a square viewBox, as the icon theme
-# specification wants for a scalable icon.
+# The icon: well-formed SVG with a square viewBox, as the freedesktop icon
+# theme rules want for a scalable icon.
 if [[ -f $icon ]]; then
   if xmllint --noout "$icon"; then
     root=$(xmllint --xpath 'concat(namespace-uri(/*), " ", local-name(/*))' "$icon")

@@ -9,19 +9,11 @@ program=$1 desktop=$2
 wanted=$(desktop_value "$desktop" StartupWMClass)
 [[ -n $wanted ]] || fail "$desktop has no StartupWMClass"
 
+source "$(dirname "$0")/../../scripts/lib/x11.sh"
 pids=()
-on_exit() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
+on_exit() { x11_stop; }
 
-# Xvfb writes the display number to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  </dev/null >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.1; done
-[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+x11_display "$scratch" || exit 1
 
 QT_QPA_PLATFORM=xcb "$program" </dev/null >"$scratch/program.log" 2>&1 &
 pids+=($!)

@@ -57,6 +57,7 @@ private slots:
     void captionsClearOfFields();
     void resizeKeepsPlaces();
     void background();
+    void captionColour();
     void panelLook();
 
     void calculations_data();
@@ -337,6 +338,25 @@ void WindowTest::background() {
     for (const QPoint point : {QPoint(4, 4), QPoint(20, 430), QPoint(700, 200)}) {
         QCOMPARE(image.pixel(point), qRgb(0x20, 0x40, 0x80));
     }
+}
+
+// The captions write in the window's text colour, not the buttons'.
+void WindowTest::captionColour() {
+    QPalette palette = form_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    palette.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0xff));
+    form_->setPalette(palette);
+    const QImage image = child("Label1")->grab().toImage();
+    int windowText = 0;
+    int buttonText = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            windowText += image.pixel(x, y) == qRgb(0xff, 0x00, 0x00);
+            buttonText += image.pixel(x, y) == qRgb(0x00, 0x00, 0xff);
+        }
+    }
+    QVERIFY(windowText > 0);
+    QCOMPARE(buttonText, 0);
 }
 
 // Colours compare by their RGB value, whatever colour model made them.

@@ -9,11 +9,11 @@
 set -euo pipefail
 exe=$(realpath "$1")
 
+source "$(dirname "$0")/../../scripts/lib/x11.sh"
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  x11_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -23,21 +23,9 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" \
-  </dev/null >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+x11_display "$tmp" || fail "no X display"
 unset QT_QPA_PLATFORM XAUTHORITY
-
-openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+x11_window_manager "$tmp" || fail "no window manager"
 
 # Waits for a visible window with exactly this name and prints its id.
 window_named() {

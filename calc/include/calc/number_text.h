@@ -50,8 +50,13 @@ private:
 Extended parseNumber(std::string_view text, std::string_view separator);
 
 // Both formats first take the value's 18 leading significant digits,
-// 0.d1...d18 x 10^e with d1 != 0, correctly rounded (ties to even) from the
-// exact binary value. They keep k digits, k = min(e + decimals, 15); d(k+1)
+// 0.d1...d18 x 10^e with d1 != 0: |x| scaled by 10^(18-e) in one operation
+// at extended precision (multiplied by 10^(18-e), or divided by 10^(e-18);
+// the power exact up to 10^27, else the extended number nearest to it),
+// then rounded to the nearest integer, ties to even. That extra rounding
+// can lift a run of nines: formatGeneral(426438.2379956675) is
+// "426438,237995668" although the exact value is 426438.23799566749949...
+// They keep k digits, k = min(e + decimals, 15); d(k+1)
 // from 5 to 9 rounds the kept digits up in magnitude, carrying (all nines
 // become 1 and e grows by one), 0 to 4 truncates; k < 0 gives zero. Trailing
 // zeros are dropped and a value that rounds to zero loses its sign.
