@@ -13,29 +13,17 @@ if [[ ! -f $build/build.ninja ]]; then
 fi
 cmake --build "$build" --target ueberholen
 
+source "$root/scripts/lib/x11.sh"
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  x11_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb writes its number to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" \
-  </dev/null >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; echo "screenshot: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
-
-openbox --sm-disable </dev/null >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+x11_display "$tmp"
+x11_window_manager "$tmp"
 
 QT_QPA_PLATFORM=xcb "$build/ueberholen" </dev/null >"$tmp/ueberholen.log" 2>&1 &
 pids+=($!)

@@ -16,20 +16,16 @@ fi
 cmake --build "$build" --target ueberholen startup_reference startup_probe >/dev/null
 probe="$build/bench/startup/startup_probe"
 
+source "$root/scripts/lib/x11.sh"
 tmp=$(mktemp -d)
-xvfb=
+pids=()
 cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null || true
+  x11_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" \
-  </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb
+x11_display "$tmp"
+export QT_QPA_PLATFORM=xcb
 
 # One warm-up run each fills the file system cache and the font cache.
 "$probe" 500 "$build/ueberholen" >/dev/null 2>&1

@@ -1,0 +1,41 @@
+# Sourced by the scripts and tests that run the real program in a real X
+# window: a private Xvfb display, and openbox to draw the frames. Each
+# function appends what it starts to the caller's array `pids`, which the
+# caller ends (newest first) when it is done.
+
+# x11_display DIR: starts Xvfb on a free display and exports DISPLAY; the
+# server's log is DIR/xvfb.log.
+x11_display() {
+  local dir=$1
+  # Xvfb writes its display number to fd 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+    </dev/null >"$dir/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.1; done
+  if [[ ! -s $dir/display ]]; then
+    cat "$dir/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$dir/display")"
+}
+
+# x11_window_manager DIR: starts openbox on DISPLAY and waits until it
+# manages the screen; its log is DIR/openbox.log.
+x11_window_manager() {
+  openbox --sm-disable </dev/null >"$1/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
+# x11_stop: ends everything in `pids`, newest first, and waits for it.
+x11_stop() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
