@@ -14,13 +14,7 @@ fi
 cmake --build "$build" --target ueberholen
 
 source "$root/scripts/lib/x11.sh"
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  x11_stop
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x11_session
 
 x11_display "$tmp"
 x11_window_manager "$tmp"

@@ -17,13 +17,7 @@ cmake --build "$build" --target ueberholen startup_reference startup_probe >/dev
 probe="$build/bench/startup/startup_probe"
 
 source "$root/scripts/lib/x11.sh"
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  x11_stop
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x11_session
 x11_display "$tmp"
 export QT_QPA_PLATFORM=xcb
 

@@ -3,6 +3,14 @@
 # function appends what it starts to the caller's array `pids`, which the
 # caller ends (newest first) when it is done.
 
+# x11_session: a scratch directory $tmp for the logs, and an EXIT trap that
+# ends everything in `pids` and removes the directory.
+x11_session() {
+  tmp=$(mktemp -d)
+  pids=()
+  trap 'x11_stop; rm -rf "$tmp"' EXIT
+}
+
 # x11_display DIR: starts Xvfb on a free display and exports DISPLAY; the
 # server's log is DIR/xvfb.log.
 x11_display() {

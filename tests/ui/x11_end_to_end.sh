@@ -10,13 +10,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 
 source "$(dirname "$0")/../../scripts/lib/x11.sh"
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  x11_stop
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x11_session
 fail() {
   echo "FAIL: $*" >&2
   for log in "$tmp"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
