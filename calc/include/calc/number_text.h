@@ -40,7 +40,7 @@ private:
 // precision (round to nearest, ties to even).
 //   parseNumber(" +1E2 ", ",") -> 100
 //   parseNumber(",", ",")      -> 0
-//   parseNumber("1E400", ",")  -> 1e400 (beyond binary64; store() faults)
+//   parseNumber("1E400", ",")  -> 1e400 (beyond binary64: readInput faults)
 //   parseNumber("12.5", ",")   -> throws ConversionError
 //   parseNumber("1E5000", ",") -> throws ConversionError (exponent digits)
 //   parseNumber("1E4933", ",") -> throws ConversionError (extended overflow)

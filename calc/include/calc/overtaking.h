@@ -67,8 +67,8 @@ VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator);
 //   {100, 105, 15, 15} -> w = 2782.4999999999995, t = 95.39999999999998
 // Raises ArithmeticError: DivisionByZero when the speeds differ but their
 // m/s values are the same binary64 number (InvalidOperation if s is 0 too),
-// Overflow for a quantity beyond the binary64 range, and the fault of
-// store() for a non-finite field.
+// Overflow for a quantity beyond the binary64 range or an infinite field,
+// InvalidOperation for a NaN field (readInput never yields either).
 OvertakingOutcome computeOvertaking(const OvertakingInput& input);
 
 }  // namespace calc
