@@ -13,8 +13,13 @@ packages=(
   # tests, benchmark, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   clang-14 libclang-rt-14-dev
-  # tests in a real X window, and the screenshot
-  xvfb xauth xdotool openbox x11-utils imagemagick
+  # the calculation's tests cross-built for other machines and run emulated
+  g++-aarch64-linux-gnu g++-i686-linux-gnu g++-s390x-linux-gnu
+  g++-mingw-w64-x86-64-posix qemu-user wine wine64
+  # tests in a real X window and under Wayland, and the screenshot
+  xvfb xauth xdotool openbox x11-utils imagemagick weston qt6-wayland
+  # run: the toolkit's own translations (context menus in German)
+  qt6-translations-l10n
   # packaging checks
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
