@@ -1,21 +1,20 @@
-// The checked operations of the numeric model, for the library's own use.
-// They run in the environment they find: call them only while a
-// FloatEnvironmentGuard is alive, as every entry point of the library does.
+// The fault-checked operations of the numeric model: one extended operation
+// on binary64 operands, its result stored into binary64. Faults are found
+// from the operands and the result, never from the floating-point unit.
 #pragma once
 
-#include <cfenv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "calc/checked_float.h"
+#include "extended_arith.h"
 
-namespace calc {
+namespace calc::detail {
 
 [[noreturn]] void raise(FloatFault fault);
 
-// Classification by bit pattern, for code that must not raise a flag:
-// every comparison, even a quiet one, signals on a signalling NaN.
+// Classification by bit pattern: no comparison, so that not even a
+// signalling NaN raises a flag in the caller's environment.
 inline std::uint64_t bitsOf(double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -28,56 +27,48 @@ inline bool isNaN(double value) {
     return isNonFinite(value) && (bitsOf(value) & ~(kSignBit | kExponentBits)) != 0;
 }
 
+// The order of binary64 values, read from their bits: for non-NaNs a > b
+// exactly when orderKey(a) > orderKey(b), and -0 and +0 have the same key.
+inline std::int64_t orderKey(double value) {
+    const std::uint64_t bits = bitsOf(value);
+    const auto magnitude = static_cast<std::int64_t>(bits & ~kSignBit);
+    return bits & kSignBit ? -magnitude : magnitude;
+}
+// a > b and a == b as binary64 comparisons; false for a NaN.
+inline bool greater(double a, double b) { return !isNaN(a) && !isNaN(b) && orderKey(a) > orderKey(b); }
+inline bool equal(double a, double b) { return !isNaN(a) && !isNaN(b) && orderKey(a) == orderKey(b); }
+
+// A binary64 operand of an operation: a NaN raises InvalidOperation and an
+// infinity Overflow, the faults that produced them in a trapping unit.
+inline Extended operand(double value) {
+    if (isNonFinite(value)) raise(isNaN(value) ? FloatFault::InvalidOperation : FloatFault::Overflow);
+    return fromDouble(value);
+}
+
 // Stores an extended value into binary64 (round to nearest, ties to even).
-//   store(1e308L * 10) -> throws ArithmeticError(Overflow)
-//   store(1e-400L)     -> 0.0 (underflow is not a fault)
-// A NaN raises InvalidOperation; an infinity, or a finite value beyond the
-// binary64 range, raises Overflow.
+//   store(10^309) -> throws ArithmeticError(Overflow)
+//   store(10^-400) -> 0.0 (underflow is not a fault)
 inline double store(Extended value) {
-    if (std::isnan(value)) raise(FloatFault::InvalidOperation);
-    // Rounding to nearest turns a finite value at or above DBL_MAX + ulp/2
-    // into an infinity: exactly the binary64 overflow of a trapping store.
-    const double stored = static_cast<double>(value);
-    if (std::isinf(stored)) raise(FloatFault::Overflow);
+    double stored;
+    if (!toDouble(value, stored)) raise(FloatFault::Overflow);
     return stored;
 }
 
-// One operation on binary64 operands at extended precision, stored with
-// store(). quotient() with a zero divisor raises DivisionByZero, or
-// InvalidOperation when the dividend is zero (or NaN) too.
+// Sums, differences and products of two binary64 numbers stay far inside
+// the extended range (at most 2^2048 against 2^16384), so the only overflow
+// these operations meet is the store.
+inline double difference(double a, double b) { return store(subtract(operand(a), operand(b))); }
+inline double product(double a, double b) { return store(multiply(operand(a), operand(b))); }
+
+// dividend / divisor: a zero divisor raises DivisionByZero, or
+// InvalidOperation when the dividend is zero too.
 //   quotient(1.0, 0.0) -> throws ArithmeticError(DivisionByZero)
 //   quotient(0.0, 0.0) -> throws ArithmeticError(InvalidOperation)
-// Sums, differences and products of two binary64 numbers stay far inside the
-// extended range (at most 2^2048 against 2^16384), so the only overflow these
-// operations meet is the store.
-inline double difference(double a, double b) { return store(static_cast<Extended>(a) - b); }
-inline double product(double a, double b) { return store(static_cast<Extended>(a) * b); }
 inline double quotient(Extended dividend, Extended divisor) {
-    if (divisor == 0) {
-        raise(dividend == 0 || std::isnan(dividend) ? FloatFault::InvalidOperation
-                                                    : FloatFault::DivisionByZero);
+    if (divisor.isZero()) {
+        raise(dividend.isZero() ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
     }
-    return store(dividend / divisor);
+    return store(divide(dividend, divisor));
 }
 
-// Saves the caller's floating-point environment, masks all traps, clears the
-// sticky flags and selects round to nearest at extended precision; restores
-// the saved environment when it goes out of scope.
-class FloatEnvironmentGuard {
-public:
-    FloatEnvironmentGuard() noexcept;
-    ~FloatEnvironmentGuard();
-    FloatEnvironmentGuard(const FloatEnvironmentGuard&) = delete;
-    FloatEnvironmentGuard& operator=(const FloatEnvironmentGuard&) = delete;
-
-private:
-#if defined(__i386__) || defined(__x86_64__)
-    unsigned short x87Control_;
-    unsigned short x87Status_;
-    unsigned int sseControl_;
-#else
-    std::fenv_t saved_;
-#endif
-};
-
-}  // namespace calc
+}  // namespace calc::detail

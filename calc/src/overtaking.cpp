@@ -1,30 +1,25 @@
 #include "calc/overtaking.h"
 
-#include <cmath>
 #include <utility>
 
 #include "checked_ops.h"
-#include "number_text_internal.h"
 
 namespace calc {
 
 OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
                           std::string_view separator) {
-    FloatEnvironmentGuard guard;
     OvertakingInput input;
-    input.v1 = store(detail::readNumber(v1, separator));
-    input.v2 = store(detail::readNumber(v2, separator));
-    input.L1 = store(detail::readNumber(L1, separator));
-    input.L2 = store(detail::readNumber(L2, separator));
+    input.v1 = detail::store(parseNumber(v1, separator));
+    input.v2 = detail::store(parseNumber(v2, separator));
+    input.L1 = detail::store(parseNumber(L1, separator));
+    input.L2 = detail::store(parseNumber(L2, separator));
     return input;
 }
 
-// No guard: a quiet comparison of non-NaNs, moves and the formats raise no
-// floating-point flag and depend on no mode.
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
     VehicleOrder order;
-    if (isNaN(input.v1) || isNaN(input.v2) || !std::isgreater(input.v1, input.v2)) return order;
+    if (!detail::greater(input.v1, input.v2)) return order;
     std::swap(input.v1, input.v2);
     std::swap(input.L1, input.L2);
     order.exchanged = true;
@@ -34,17 +29,21 @@ VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
 }
 
 OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
-    FloatEnvironmentGuard guard;
+    using namespace detail;
     OvertakingOutcome outcome;
-    if (input.v1 == input.v2) return outcome;
+    if (equal(input.v1, input.v2)) return outcome;
+    const Extended v1 = operand(input.v1);
+    const Extended v2 = operand(input.v2);
 
-    const double gap1 = quotient(input.v1, 2);
-    const double gap2 = quotient(input.v2, 2);
-    const double s = store((static_cast<Extended>(input.L1) + input.L2) + gap1 + gap2);
-    const double u1 = quotient(input.v1, kKmhPerMs);
-    const double u2 = quotient(input.v2, kKmhPerMs);
+    const Extended two = fromInteger(2);
+    const double gap1 = quotient(v1, two);
+    const double gap2 = quotient(v2, two);
+    const double s = store(add(add(add(operand(input.L1), operand(input.L2)), fromDouble(gap1)),
+                               fromDouble(gap2)));
+    const double u1 = quotient(v1, kKmhPerMs);
+    const double u2 = quotient(v2, kKmhPerMs);
     const double du = difference(u2, u1);
-    outcome.t = quotient(s, du);
+    outcome.t = quotient(fromDouble(s), fromDouble(du));
     outcome.w = product(outcome.t, u2);
     outcome.feasible = true;
     return outcome;

@@ -1,37 +1,60 @@
-// Fault-checked floating-point arithmetic.
+// The numeric model and its faults.
 //
 // Every quantity of the calculation is a binary64 number (double). Each
 // operation is evaluated at extended precision -- a 64-bit significand, round
 // to nearest, ties to even -- and rounded to binary64 when its result is
-// stored. That double rounding is part of the numeric model and decides the
-// last bit of many results, so the library refuses to build on a platform
-// whose long double is not the 64-bit-significand extended format.
+// stored. That double rounding is part of the model and decides the last bit
+// of many results.
 //
-// Faults never produce an infinity or a NaN and never raise a hardware trap:
-// they are detected from the operands and the results, and reported as
-// ArithmeticError. Underflow and inexact results are not faults.
+// The extended arithmetic is done in integers, the same on every processor
+// and compiler: nothing in the library reads or writes the floating-point
+// environment, so the caller's flags, rounding mode and trap masks are never
+// touched and never change a result.
 //
-// After any call into the library, returning or throwing, the caller's
-// floating-point environment (sticky flags, rounding mode, precision control,
-// trap masks) is exactly as it was, and the caller's modes never change a
-// result.
+// Faults never produce an infinity or a NaN: they are detected from the
+// operands and the results, and reported as ArithmeticError. Underflow and
+// inexact results are not faults.
 #pragma once
 
-#include <limits>
+#include <cstdint>
 #include <stdexcept>
 
 namespace calc {
 
-using Extended = long double;
+// A number in the extended format: (-1)^negative x significand x
+// 2^(exponent - 63), the significand's top bit set, so that 1 <= |x| / 2^exponent < 2.
+// A zero has significand 0 and exponent 0 and keeps its sign. The fields are
+// those of the 80-bit x87 format without its exponent bias; the library's
+// values lie in its normal range, -16382 <= exponent <= 16383.
+//   Extended(false, 1, 0xE666666666666666) is the extended number nearest to 3.6
+//   Extended(true, 0, 0) is -0
+class Extended {
+public:
+    constexpr Extended() = default;
+    constexpr Extended(bool negative, std::int32_t exponent, std::uint64_t significand)
+        : significand_(significand), exponent_(significand ? exponent : 0), negative_(negative) {}
 
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "ueberholen computes with the 64-bit-significand extended format "
-              "(long double on x86 and x86-64); this platform's long double has "
-              "another precision and would print other digits");
+    constexpr bool negative() const { return negative_; }
+    constexpr std::int32_t exponent() const { return exponent_; }
+    constexpr std::uint64_t significand() const { return significand_; }
+    constexpr bool isZero() const { return significand_ == 0; }
+
+    // The same bits: -0 and +0 differ.
+    friend constexpr bool operator==(Extended a, Extended b) {
+        return a.significand_ == b.significand_ && a.exponent_ == b.exponent_ &&
+               a.negative_ == b.negative_;
+    }
+    friend constexpr bool operator!=(Extended a, Extended b) { return !(a == b); }
+
+private:
+    std::uint64_t significand_ = 0;
+    std::int32_t exponent_ = 0;
+    bool negative_ = false;
+};
 
 // The divisor from km/h to m/s: the extended number nearest to 3.6,
-// significand E666666666666666 (hex), 8.7e-20 below 3.6.
-inline constexpr Extended kKmhPerMs = 3.6L;
+// 8.7e-20 below it.
+inline constexpr Extended kKmhPerMs{false, 1, 0xE666666666666666};
 
 enum class FloatFault {
     DivisionByZero,    // "Gleitkommadivision durch Null"

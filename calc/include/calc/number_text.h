@@ -37,7 +37,7 @@ private:
 // a digit left over after that makes the text invalid.
 //
 // The value is the decimal value of the text rounded once to extended
-// precision (round to nearest, ties to even).
+// precision (round to nearest, ties to even), whatever its length.
 //   parseNumber(" +1E2 ", ",") -> 100
 //   parseNumber(",", ",")      -> 0
 //   parseNumber("1E400", ",")  -> 1e400 (beyond binary64: readInput faults)
@@ -56,10 +56,11 @@ Extended parseNumber(std::string_view text, std::string_view separator);
 // then rounded to the nearest integer, ties to even. That extra rounding
 // can lift a run of nines: formatGeneral(426438.2379956675) is
 // "426438,237995668" although the exact value is 426438.23799566749949...
-// They keep k digits, k = min(e + decimals, 15); d(k+1)
-// from 5 to 9 rounds the kept digits up in magnitude, carrying (all nines
-// become 1 and e grows by one), 0 to 4 truncates; k < 0 gives zero. Trailing
-// zeros are dropped and a value that rounds to zero loses its sign.
+// They keep k digits, k = min(e + decimals, 15); d(k+1) from 5 to 9 rounds
+// the kept digits up in magnitude, carrying (all nines become 1 and e grows
+// by one), 0 to 4 truncates; k < 0 gives zero. Trailing zeros are dropped
+// and a value that rounds to zero loses its sign. An infinity prints as
+// "INF" or "-INF" and a NaN as "NAN" (readInput never yields them).
 
 // General format: 15 significant digits, no trailing zeros, scientific
 // notation outside 1e-4 <= |x| < 1e15 (after rounding).

@@ -1,0 +1,259 @@
+// Extended-precision arithmetic in integers: the operations of the numeric
+// model on calc::Extended, each correctly rounded to a 64-bit significand,
+// round to nearest, ties to even, exactly as the x87 unit rounds them at
+// extended precision.
+//
+// The operations do not limit the exponent: their results are those of an
+// extended format with an unbounded exponent. Every value the calculation
+// and the formats meet lies far inside the extended range; the reader of
+// number texts, the one place that could leave it, checks it itself.
+// Operands are finite, and zero results keep the sign rules of IEEE 754
+// (x - x is +0, -0 + -0 is -0).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "calc/checked_float.h"
+#include "wide_integer.h"
+
+namespace calc::detail {
+
+// ----------------------------------------------------------- conversions
+
+// A finite binary64 exactly.
+//   fromDouble(0.5)  -> Extended(false, -1, 0x8000000000000000)
+//   fromDouble(-0.0) -> Extended(true, 0, 0)
+inline Extended fromDouble(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0 && m == 0) return Extended(negative, 0, 0);
+    // |value| = m x 2^p with the hidden bit in m for a normal number.
+    int p = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        p = biased - 1075;
+    }
+    const int shift = leadingZeros(m);
+    return Extended(negative, p + 63 - shift, m << shift);
+}
+
+// An unsigned integer exactly.
+inline Extended fromInteger(std::uint64_t n) {
+    if (n == 0) return Extended();
+    const int shift = leadingZeros(n);
+    return Extended(false, 63 - shift, n << shift);
+}
+
+inline Extended negate(Extended x) {
+    return Extended(!x.negative(), x.exponent(), x.significand());
+}
+
+inline Extended magnitude(Extended x) { return Extended(false, x.exponent(), x.significand()); }
+
+// ------------------------------------------------------------- rounding
+
+// The value (high x 2^64 + low) x 2^(exponent - 127), high's top bit set,
+// rounded to 64 bits; a lost bit below low's last must be ORed into it
+// (sticky), which leaves every decision the same as the exact value's.
+inline Extended roundWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+    constexpr std::uint64_t half = std::uint64_t{1} << 63;
+    if (low > half || (low == half && (high & 1))) {
+        if (++high == 0) {
+            high = half;
+            ++exponent;
+        }
+    }
+    return Extended(negative, exponent, high);
+}
+
+// ------------------------------------------------------------ operations
+
+// a + b, rounded once.
+inline Extended add(Extended a, Extended b) {
+    if (b.isZero()) {
+        if (a.isZero()) return Extended(a.negative() && b.negative(), 0, 0);
+        return a;
+    }
+    if (a.isZero()) return b;
+    // Make |a| >= |b|; the result takes a's sign.
+    if (a.exponent() < b.exponent() ||
+        (a.exponent() == b.exponent() && a.significand() < b.significand())) {
+        const Extended t = a;
+        a = b;
+        b = t;
+    }
+    const unsigned distance = static_cast<unsigned>(a.exponent() - b.exponent());
+
+    // b aligned to a in 128 bits. Beyond 64 places the lost bits only count
+    // as a sticky bit: with at least one more bit of b below a's last, a
+    // sticky bit decides as well as the exact bits do, since the rounding
+    // point lies at least 62 places above it.
+    std::uint64_t bHigh = 0, bLow = 0;
+    const std::uint64_t bs = b.significand();
+    if (distance == 0) {
+        bHigh = bs;
+    } else if (distance < 64) {
+        bHigh = bs >> distance;
+        bLow = bs << (64 - distance);
+    } else if (distance == 64) {
+        bLow = bs;
+    } else if (distance < 128) {
+        bLow = bs >> (distance - 64);
+        if (bs << (128 - distance)) bLow |= 1;
+    } else {
+        bLow = 1;
+    }
+
+    std::uint64_t high = a.significand();
+    std::uint64_t low = 0;
+    int exponent = a.exponent();  // value = (high:low) x 2^(exponent - 127)
+    if (a.negative() == b.negative()) {
+        low = low + bLow;
+        const std::uint64_t carryIn = low < bLow;
+        const std::uint64_t sum = high + bHigh;
+        const bool carryOut = sum < high || sum + carryIn < sum;
+        high = sum + carryIn;
+        if (carryOut) {
+            // The 129th bit: shift right by one, keeping the lost bit sticky.
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | (std::uint64_t{1} << 63);
+            ++exponent;
+        }
+        return roundWide(a.negative(), exponent, high, low);
+    }
+
+    const std::uint64_t borrow = low < bLow;
+    low -= bLow;
+    high = high - bHigh - borrow;
+    if (high == 0 && low == 0) return Extended();
+    // Cancellation happens only when b is aligned within one place of a,
+    // and then every bit of it is kept, so the left shift is exact.
+    if (high == 0) {
+        high = low;
+        low = 0;
+        exponent -= 64;
+    }
+    const int shift = leadingZeros(high);
+    if (shift) {
+        high = (high << shift) | (low >> (64 - shift));
+        low <<= shift;
+        exponent -= shift;
+    }
+    return roundWide(a.negative(), exponent, high, low);
+}
+
+inline Extended subtract(Extended a, Extended b) { return add(a, negate(b)); }
+
+// a x b, rounded once.
+inline Extended multiply(Extended a, Extended b) {
+    const bool negative = a.negative() != b.negative();
+    if (a.isZero() || b.isZero()) return Extended(negative, 0, 0);
+    // Both significands lie in [2^63, 2^64), so the product lies in
+    // [2^126, 2^128): its top bit is bit 127 or bit 126.
+    Wide p = multiplyWide(a.significand(), b.significand());
+    int exponent = a.exponent() + b.exponent() + 1;
+    if (!(p.high >> 63)) {
+        p.high = (p.high << 1) | (p.low >> 63);
+        p.low <<= 1;
+        --exponent;
+    }
+    return roundWide(negative, exponent, p.high, p.low);
+}
+
+// a / b for b != 0, rounded once.
+inline Extended divide(Extended a, Extended b) {
+    const bool negative = a.negative() != b.negative();
+    if (a.isZero()) return Extended(negative, 0, 0);
+    const std::uint64_t as = a.significand(), bs = b.significand();
+    // A dividend shifted so that the quotient has exactly 64 bits: as x 2^63
+    // when as >= bs, as x 2^64 otherwise; both keep the high word below bs.
+    int exponent = a.exponent() - b.exponent();
+    std::uint64_t remainder;
+    std::uint64_t q;
+    if (as >= bs) {
+        q = divideWide(as >> 1, as << 63, bs, remainder);
+    } else {
+        q = divideWide(as, 0, bs, remainder);
+        --exponent;
+    }
+    // The remainder against half the divisor decides, without overflow.
+    const std::uint64_t rest = bs - remainder;
+    if (remainder > rest || (remainder == rest && (q & 1))) {
+        if (++q == 0) {
+            q = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return Extended(negative, exponent, q);
+}
+
+// -------------------------------------------------------- leaving the unit
+
+// x rounded to binary64, to nearest, ties to even, with binary64's
+// subnormals (one rounding, as a store from the extended unit does).
+// Returns false, leaving result alone, when the rounded value is beyond the
+// binary64 range: at or above DBL_MAX + ulp/2 in magnitude.
+inline bool toDouble(Extended x, double& result) {
+    std::uint64_t bits = x.negative() ? std::uint64_t{1} << 63 : 0;
+    if (!x.isZero()) {
+        int exponent = x.exponent();
+        // 53 bits are kept for a normal result, fewer below 2^-1022.
+        int shift = 11;
+        if (exponent < -1022) shift += -1022 - exponent;
+        std::uint64_t m = 0;
+        if (shift < 64) {
+            const std::uint64_t sig = x.significand();
+            m = sig >> shift;
+            const std::uint64_t rest = sig & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (m & 1))) ++m;
+        } else if (shift == 64) {
+            // Between 2^-1075 and 2^-1074: the tie at 2^-1075 goes to zero.
+            m = x.significand() > (std::uint64_t{1} << 63) ? 1 : 0;
+        }
+        if (exponent >= -1022) {
+            if (m >> 53) {
+                m >>= 1;
+                ++exponent;
+            }
+            if (exponent > 1023) return false;
+            bits |= static_cast<std::uint64_t>(exponent + 1023) << 52 |
+                    (m & ((std::uint64_t{1} << 52) - 1));
+        } else {
+            // A subnormal, or the smallest normal number when rounding
+            // carried into bit 52, which this sets as the exponent's 1.
+            bits |= m;
+        }
+    }
+    std::memcpy(&result, &bits, sizeof result);
+    return true;
+}
+
+// x >= 0 rounded to the nearest integer, ties to even; x < 2^64.
+inline std::uint64_t roundToInteger(Extended x) {
+    if (x.isZero() || x.exponent() < -1) return 0;
+    if (x.exponent() >= 63) return x.significand();
+    const int shift = 63 - x.exponent();
+    const std::uint64_t sig = x.significand();
+    if (shift == 64) return sig > (std::uint64_t{1} << 63) ? 1 : 0;
+    std::uint64_t n = sig >> shift;
+    const std::uint64_t rest = sig & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (n & 1))) ++n;
+    return n;
+}
+
+// ------------------------------------------------------- powers of ten
+
+// 10^0 ... 10^kLargestPowerOfTen as the extended numbers nearest to them:
+// exact up to 10^27 (10^n = 5^n x 2^n and 5^27 < 2^64), correctly rounded
+// beyond. The formats need up to 10^341, for the 18 digits of the smallest
+// subnormal, and one step more while they settle the decimal exponent.
+inline constexpr int kLargestPowerOfTen = 343;
+Extended powerOfTen(int n);
+
+}  // namespace calc::detail

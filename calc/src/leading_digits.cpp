@@ -1,0 +1,54 @@
+#include "leading_digits.h"
+
+#include "extended_arith.h"
+
+namespace calc::detail {
+namespace {
+
+constexpr std::uint64_t kTenToThe17 = 100000000000000000;
+constexpr std::uint64_t kTenToThe18 = 1000000000000000000;
+
+// |value| x 10^k in one extended operation, rounded to an integer.
+std::uint64_t scaled(Extended magnitude, int k) {
+    const Extended product =
+        k >= 0 ? multiply(magnitude, powerOfTen(k)) : divide(magnitude, powerOfTen(-k));
+    return roundToInteger(product);
+}
+
+}  // namespace
+
+LeadingDigits leadingDigits(double value) {
+    const Extended x = magnitude(fromDouble(value));
+    if (x.isZero()) return {};
+
+    // 2^E <= |value| < 2^(E+1) for E = x.exponent(), so e is
+    // floor(E log10 2) + 1 or one more. (E x 78913) >> 18 is floor(E log10 2)
+    // for every |E| <= 1100, and a double has -1074 <= E <= 1023. Where the
+    // power is exact, one comparison settles e before any scaling.
+    const int binary = x.exponent();
+    int e = ((binary * 78913) >> 18) + 1;
+    if (e >= 0 && e <= 27) {
+        const Extended power = powerOfTen(e);
+        if (x.exponent() > power.exponent() ||
+            (x.exponent() == power.exponent() && x.significand() >= power.significand())) {
+            ++e;
+        }
+    }
+    // The scaled integer must have 18 digits. The rounding of the scaling
+    // can still carry a value just below a power of ten up to 10^18; each
+    // correction moves e by one, and two always suffice.
+    std::uint64_t n = scaled(x, 18 - e);
+    for (int step = 0; step < 3; ++step) {
+        if (n >= kTenToThe18) {
+            ++e;
+        } else if (n < kTenToThe17) {
+            --e;
+        } else {
+            break;
+        }
+        n = scaled(x, 18 - e);
+    }
+    return {n, e};
+}
+
+}  // namespace calc::detail

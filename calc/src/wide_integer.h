@@ -1,0 +1,118 @@
+// 128-bit unsigned products and quotients of 64-bit integers, with the
+// compiler's 128-bit type where it has one and portable 32-bit halves
+// elsewhere (i686, MSVC). Both forms give the same bits; defining
+// UEBERHOLEN_PORTABLE_WIDE selects the halves everywhere.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
+namespace calc::detail {
+
+#if defined(__SIZEOF_INT128__) && !defined(UEBERHOLEN_PORTABLE_WIDE)
+#define UEBERHOLEN_HAS_INT128 1
+#endif
+
+struct Wide {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+// The number of leading zero bits of a non-zero value.
+inline int leadingZeros(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(x);
+#elif defined(_MSC_VER) && defined(_M_X64)
+    unsigned long index;
+    _BitScanReverse64(&index, x);
+    return 63 - static_cast<int>(index);
+#else
+    int n = 0;
+    for (std::uint64_t bit = std::uint64_t{1} << 63; !(x & bit); bit >>= 1) ++n;
+    return n;
+#endif
+}
+
+// The number of trailing zero bits of a non-zero value.
+inline int trailingZeros(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(x);
+#else
+    int n = 0;
+    for (; !(x & 1); x >>= 1) ++n;
+    return n;
+#endif
+}
+
+// The exact product a x b from 32-bit halves.
+inline Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t aLow = a & 0xffffffff, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xffffffff, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow;
+    const std::uint64_t lh = aLow * bHigh;
+    const std::uint64_t hl = aHigh * bLow;
+    const std::uint64_t hh = aHigh * bHigh;
+    // Each column sum stays below 2^64: three 32-bit parts at most.
+    const std::uint64_t middle = (ll >> 32) + (lh & 0xffffffff) + (hl & 0xffffffff);
+    return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xffffffff)};
+}
+
+// (high x 2^64 + low) / divisor from 32-bit halves, for a divisor with its
+// top bit set and high < divisor, so that the quotient fits 64 bits;
+// remainder gets the rest.
+inline std::uint64_t divideWideByHalves(std::uint64_t high, std::uint64_t low,
+                                        std::uint64_t divisor, std::uint64_t& remainder) {
+    // Knuth's algorithm D in base 2^32 for a two-digit divisor (Hacker's
+    // Delight, divlu): the divisor is normalised already, and each quotient
+    // digit estimate is corrected at most twice.
+    constexpr std::uint64_t base = std::uint64_t{1} << 32;
+    const std::uint64_t d1 = divisor >> 32, d0 = divisor & 0xffffffff;
+    const std::uint64_t n1 = low >> 32, n0 = low & 0xffffffff;
+
+    std::uint64_t q1 = high / d1;
+    std::uint64_t r = high - q1 * d1;
+    while (q1 >= base || q1 * d0 > ((r << 32) | n1)) {
+        --q1;
+        r += d1;
+        if (r >= base) break;
+    }
+    const std::uint64_t middle = (high << 32) + n1 - q1 * divisor;
+
+    std::uint64_t q0 = middle / d1;
+    r = middle - q0 * d1;
+    while (q0 >= base || q0 * d0 > ((r << 32) | n0)) {
+        --q0;
+        r += d1;
+        if (r >= base) break;
+    }
+    remainder = (middle << 32) + n0 - q0 * divisor;
+    return (q1 << 32) | q0;
+}
+
+// The exact product a x b.
+inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
+#ifdef UEBERHOLEN_HAS_INT128
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    return multiplyWideByHalves(a, b);
+#endif
+}
+
+// divideWideByHalves, with the same contract.
+inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder) {
+#ifdef UEBERHOLEN_HAS_INT128
+    const unsigned __int128 n = (static_cast<unsigned __int128>(high) << 64) | low;
+    const auto q = static_cast<std::uint64_t>(n / divisor);
+    remainder = static_cast<std::uint64_t>(n - static_cast<unsigned __int128>(q) * divisor);
+    return q;
+#else
+    return divideWideByHalves(high, low, divisor, remainder);
+#endif
+}
+
+}  // namespace calc::detail
