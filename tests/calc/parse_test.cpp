@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,69 @@ std::string message(const std::string& text) {
 }
 
 // ---------------------------------------------------------------- parsing
+
+// The exact decimal text of odd x 2^q, with a comma: odd x 2^q for q >= 0,
+// else the digits of odd x 5^-q placed -q places behind the separator. The
+// digits are worked out in base 10^9, apart from the library's integers.
+std::string exactText(const std::string& odd, int q) {
+    constexpr std::uint64_t kBase = 1000000000;
+    std::vector<std::uint64_t> chunks;  // least significant first
+    for (std::size_t end = odd.size(); end > 0; end = end > 9 ? end - 9 : 0) {
+        const std::size_t begin = end > 9 ? end - 9 : 0;
+        chunks.push_back(std::stoull(odd.substr(begin, end - begin)));
+    }
+    auto multiply = [&chunks](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (auto& c : chunks) {
+            const std::uint64_t v = c * factor + carry;
+            c = v % kBase;
+            carry = v / kBase;
+        }
+        for (; carry; carry /= kBase) chunks.push_back(carry % kBase);
+    };
+    const std::uint64_t factor = q >= 0 ? 2 : 5;
+    for (int i = 0; i < (q >= 0 ? q : -q); ++i) multiply(factor);
+    std::string digits = std::to_string(chunks.back());
+    for (std::size_t i = chunks.size() - 1; i-- > 0;) {
+        const std::string part = std::to_string(chunks[i]);
+        digits += std::string(9 - part.size(), '0') + part;
+    }
+    if (q >= 0) return digits;
+    const std::size_t places = static_cast<std::size_t>(-q);
+    if (digits.size() <= places) return "0," + std::string(places - digits.size(), '0') + digits;
+    return digits.substr(0, digits.size() - places) + "," + digits.substr(digits.size() - places);
+}
+
+// The decimal text `exact` (ending in a non-zero digit) moved by less than a
+// unit of its last digit: up by a "1" after zeros, or down by lowering the
+// last digit and appending nines, padded to `length` characters.
+std::string justAbove(std::string exact, std::size_t length) {
+    if (exact.find(',') == std::string::npos) exact += ',';
+    return exact + std::string(length - exact.size() - 1, '0') + "1";
+}
+
+std::string justBelow(std::string exact, std::size_t length) {
+    --exact.back();
+    if (exact.find(',') == std::string::npos) exact += ',';
+    return exact + std::string(length - exact.size(), '9');
+}
+
+constexpr std::size_t kFieldLength = 32767;
+
+// 2^65 - 1, the odd factor of the halfway points at both edges of the
+// extended range and of the binades' tops.
+const std::string kLastOdd = "36893488147419103231";
+
+// The largest extended number, (2^64 - 1) x 2^16320, and the halfway point
+// above it, from which on a value overflows.
+const std::string kMaximum = exactText("18446744073709551615", 16320);
+const std::string kOverflowThreshold = exactText(kLastOdd, 16319);
+// The smallest normal extended number, 2^-16382, and the halfway point below
+// it, under which a value reads as zero.
+const std::string kSmallestNormal = exactText("1", -16382);
+const std::string kVanishingThreshold = exactText(kLastOdd, -16447);
+// 1 + 2^-64, halfway between 1 and its successor.
+const std::string kHalfAboveOne = exactText("18446744073709551617", -64);
 
 struct ParseCase {
     const char* name;
@@ -28,46 +93,92 @@ class ParseAccepts : public testing::TestWithParam<ParseCase> {};
 TEST_P(ParseAccepts, ExactExtendedValue) {
     const ParseCase& c = GetParam();
     const Extended value = calc::parseNumber(c.text, c.separator);
-    EXPECT_EQ(value, c.expected) << c.text;
-    EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.text;
+    EXPECT_EQ(value, c.expected) << c.text.substr(0, 80) << " (" << c.text.size()
+                                 << " characters) read as " << value.negative() << " "
+                                 << value.exponent() << " " << std::hex << value.significand();
 }
 
-// The expected values are long double literals, which the compiler rounds
-// correctly to the extended format: exactly what the text must read as.
+constexpr Extended kZero(false, 0, 0);
+constexpr Extended kNegativeZero(true, 0, 0);
+constexpr Extended kOne(false, 0, 0x8000000000000000);
+constexpr Extended kHundred(false, 6, 0xC800000000000000);
+constexpr Extended kFourAndAHalf(false, 2, 0x9000000000000000);
+constexpr Extended kLargest(false, 16383, 0xFFFFFFFFFFFFFFFF);
+constexpr Extended kSmallest(false, -16382, 0x8000000000000000);
+
+// Each expected value is the text's exact value rounded once to 64 bits,
+// nearest, ties to even: Extended(negative, exponent, significand).
 const ParseCase kAccepted[] = {
-    {"Integer", "100", ",", 100.0L},
-    {"BlanksAround", "   100  ", ",", 100.0L},
-    {"LeadingPlus", "+100", ",", 100.0L},
-    {"ExponentUpper", "1E2", ",", 100.0L},
-    {"ExponentLower", "1e2", ",", 100.0L},
-    {"BlanksSignExponent", " +1E2 ", ",", 100.0L},
-    {"Comma", "4,5", ",", 4.5L},
-    {"Dot", "4.5", ".", 4.5L},
-    {"MultiByteSeparator", "4\u066b5", "\u066b", 4.5L},
-    {"EmptySeparatorMeansDot", "4.5", "", 4.5L},
-    {"LoneSeparator", ",", ",", 0.0L},
-    {"SeparatorFirst", ",25", ",", 0.25L},
-    {"SeparatorLast", "7,", ",", 7.0L},
-    {"NegativeFraction", "-0,5", ",", -0.5L},
-    {"NegativeZero", "-0", ",", -0.0L},
-    {"NegativeLoneSeparator", "-,", ",", -0.0L},
-    {"ExponentWithoutDigits", "3E", ",", 3.0L},
-    {"LoneSeparatorWithExponent", ",E5", ",", 0.0L},
-    {"SeparatorBeforeExponent", "1,E2", ",", 100.0L},
-    {"ExponentSignWithoutDigits", "3e-", ",", 3.0L},
-    {"ExponentLeadingZerosAreFree", "1E000000000002", ",", 100.0L},
-    {"NegativeExponent", "25E-2", ",", 0.25L},
-    {"OneTenthRoundedToExtended", "0,1", ",", 0.1L},
-    {"TwentySevenDigits", "3,14159265358979323846264338", ",", 3.14159265358979323846264338L},
-    {"LargeExponent", "1E100", ",", 1e100L},
-    {"BeyondBinary64StillExtended", "1E400", ",", 1e400L},
-    {"ExtendedMaximumOrder", "1,1E4932", ",", 1.1e4932L},
-    {"TinyBelowExtendedReadsZero", "1E-4999", ",", 0.0L},
-    {"NegativeTinyKeepsSign", "-1E-4999", ",", -0.0L},
-    {"BelowNormalExtendedReadsZero", "1E-4940", ",", 0.0L},
-    {"LongLeadingZeros", std::string(30000, '0') + "1", ",", 1.0L},
-    {"ZerosAroundSeparator", "000,000", ",", 0.0L},
-    {"ManyDigitsScaledBack", "1" + std::string(400, '0') + "E-400", ",", 1.0L},
+    {"Integer", "100", ",", kHundred},
+    {"BlanksAround", "   100  ", ",", kHundred},
+    {"LeadingPlus", "+100", ",", kHundred},
+    {"ExponentUpper", "1E2", ",", kHundred},
+    {"ExponentLower", "1e2", ",", kHundred},
+    {"BlanksSignExponent", " +1E2 ", ",", kHundred},
+    {"Comma", "4,5", ",", kFourAndAHalf},
+    {"Dot", "4.5", ".", kFourAndAHalf},
+    {"MultiByteSeparator", "4\u066b5", "\u066b", kFourAndAHalf},
+    {"EmptySeparatorMeansDot", "4.5", "", kFourAndAHalf},
+    {"LoneSeparator", ",", ",", kZero},
+    {"SeparatorFirst", ",25", ",", Extended(false, -2, 0x8000000000000000)},
+    {"SeparatorLast", "7,", ",", Extended(false, 2, 0xE000000000000000)},
+    {"NegativeFraction", "-0,5", ",", Extended(true, -1, 0x8000000000000000)},
+    {"NegativeZero", "-0", ",", kNegativeZero},
+    {"NegativeLoneSeparator", "-,", ",", kNegativeZero},
+    {"ExponentWithoutDigits", "3E", ",", Extended(false, 1, 0xC000000000000000)},
+    {"LoneSeparatorWithExponent", ",E5", ",", kZero},
+    {"SeparatorBeforeExponent", "1,E2", ",", kHundred},
+    {"ExponentSignWithoutDigits", "3e-", ",", Extended(false, 1, 0xC000000000000000)},
+    {"ExponentLeadingZerosAreFree", "1E000000000002", ",", kHundred},
+    {"NegativeExponent", "25E-2", ",", Extended(false, -2, 0x8000000000000000)},
+    {"OneTenthRoundedToExtended", "0,1", ",", Extended(false, -4, 0xCCCCCCCCCCCCCCCD)},
+    {"TwentySevenDigits", "3,14159265358979323846264338", ",",
+     Extended(false, 1, 0xC90FDAA22168C235)},
+    {"LargeExponent", "1E100", ",", Extended(false, 332, 0x924D692CA61BE758)},
+    {"BeyondBinary64StillExtended", "1E400", ",", Extended(false, 1328, 0xDA763FC8CB9FF9E6)},
+    {"ExtendedMaximumOrder", "1,1E4932", ",", Extended(false, 16383, 0xECB12AED7F5875E1)},
+    {"TinyBelowExtendedReadsZero", "1E-4999", ",", kZero},
+    {"NegativeTinyKeepsSign", "-1E-4999", ",", kNegativeZero},
+    {"BelowNormalExtendedReadsZero", "1E-4940", ",", kZero},
+    {"LongLeadingZeros", std::string(30000, '0') + "1", ",", kOne},
+    {"ZerosAroundSeparator", "000,000", ",", kZero},
+    {"ManyDigitsScaledBack", "1" + std::string(400, '0') + "E-400", ",", kOne},
+    {"ZeroWithLargestExponent", "0E4999", ",", kZero},
+    {"ZerosOfTheWholeField", std::string(kFieldLength, '0'), ",", kZero},
+    {"LeadingZerosBeforeExponent", "0," + std::string(4998, '0') + "1E4999", ",", kOne},
+    {"TrailingZerosBeyondNineteenDigits", "1" + std::string(24, '0'), ",",
+     Extended(false, 79, 0xD3C21BCECCEDA100)},
+    {"TrailingZerosBringScaleIntoRange", "1000E-30", ",", Extended(false, -90, 0x9E74D1B791E07E48)},
+    // Halfway points of more than 19 digits, and next to them.
+    {"HalfwayAboveTwoTo64TiesDown", "18446744073709551617", ",", Extended(false, 64, 0x8000000000000000)},
+    {"HalfwayTiesUpToEven", "18446744073709551619", ",", Extended(false, 64, 0x8000000000000002)},
+    {"JustAboveHalfwayRoundsUp", "18446744073709551617,0000000000000000000000001", ",",
+     Extended(false, 64, 0x8000000000000001)},
+    {"JustBelowHalfwayRoundsDown", "18446744073709551616,99999999999999999999", ",",
+     Extended(false, 64, 0x8000000000000000)},
+    {"FractionalHalfwayTiesDown", kHalfAboveOne, ",", kOne},
+    {"FractionalHalfwayTiesUp", exactText("18446744073709551619", -64), ",",
+     Extended(false, 0, 0x8000000000000002)},
+    {"NegativeHalfwayTiesToEven", "-" + kHalfAboveOne, ",", Extended(true, 0, 0x8000000000000000)},
+    // Texts that fill the field: the last of 32,767 characters decides.
+    {"FieldLongJustAboveHalfway", justAbove(kHalfAboveOne, kFieldLength), ",",
+     Extended(false, 0, 0x8000000000000001)},
+    {"FieldLongJustBelowHalfway", justBelow(kHalfAboveOne, kFieldLength), ",", kOne},
+    {"FieldLongThirds", "0," + std::string(kFieldLength - 2, '3'), ",",
+     Extended(false, -2, 0xAAAAAAAAAAAAAAAB)},
+    // The edges of the extended range.
+    {"LargestExtended", kMaximum, ",", kLargest},
+    {"LargestExtendedShort", "1,18973149535723176505E4932", ",", kLargest},
+    {"JustBelowOverflowThreshold", justBelow(kOverflowThreshold, kFieldLength), ",", kLargest},
+    {"SmallestNormal", kSmallestNormal, ",", kSmallest},
+    {"VanishingThresholdTiesUpToSmallestNormal", kVanishingThreshold, ",", kSmallest},
+    {"JustAboveVanishingThreshold", justAbove(kVanishingThreshold, kFieldLength), ",", kSmallest},
+    {"JustBelowVanishingThresholdReadsZero", justBelow(kVanishingThreshold, kFieldLength), ",",
+     kZero},
+    {"NegativeJustBelowVanishingThreshold", "-" + justBelow(kVanishingThreshold, kFieldLength - 1),
+     ",", kNegativeZero},
+    {"SmallestNormalShort", "3,36210314311209350618E-4932", ",", kSmallest},
+    {"BelowSmallestNormalShortReadsZero", "3,36210314311209350617E-4932", ",", kZero},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseAccepts, testing::ValuesIn(kAccepted),
@@ -121,6 +232,10 @@ const RejectCase kRejected[] = {
     {"ExtendedOverflow", "1E4933", ","},
     {"ExtendedOverflowLargestExponent", "1E4999", ","},
     {"ExtendedOverflowByDigits", "1" + std::string(5000, '0'), ","},
+    {"OverflowThresholdTiesUp", kOverflowThreshold, ","},
+    {"JustAboveOverflowThreshold", justAbove(kOverflowThreshold, kFieldLength), ","},
+    {"JustAboveOverflowThresholdShort", "1,18973149535723176506E4932", ","},
+    {"NegativeOverflow", "-1,2E4932", ","},
     {"TrailingLetter", "100a", ","},
     {"Word", "abc", ","},
     {"Markup", "<b>x</b><img src=x>", ","},

@@ -1,0 +1,302 @@
+#include "calc/number_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "big_integer.h"
+#include "extended_arith.h"
+
+namespace calc {
+
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error("'" + std::string(text) + "' ist kein gültiger Gleitkommawert"),
+      text_(text) {}
+
+namespace {
+
+using detail::BigInteger;
+
+// The normal extended range: 2^-16382 <= |x| < 2^16384.
+constexpr std::int64_t kMaxExponent = 16383;
+constexpr std::int64_t kMinExponent = -16382;
+
+// Up to 19 digits fit a 64-bit integer, which a significand holds exactly,
+// and 10^0 ... 10^27 are exact extended numbers (10^n = 5^n x 2^n, 5^27 <
+// 2^64): one correctly rounded operation on two exact operands is the
+// correctly rounded value.
+constexpr std::size_t kExactDigits = 19;
+constexpr std::int64_t kExactScale = 27;
+
+constexpr std::uint64_t kTens[kExactDigits + 1] = {
+    1u,
+    10u,
+    100u,
+    1000u,
+    10000u,
+    100000u,
+    1000000u,
+    10000000u,
+    100000000u,
+    1000000000u,
+    10000000000u,
+    100000000000u,
+    1000000000000u,
+    10000000000000u,
+    100000000000000u,
+    1000000000000000u,
+    10000000000000000u,
+    100000000000000000u,
+    1000000000000000000u,
+    10000000000000000000u,
+};
+
+// A value of 10^4933 or more is beyond the largest extended number (about
+// 1.19e4932), and one below 10^-4933 is far below the smallest normal one
+// (about 3.36e-4932) even after rounding; between these bounds the exact
+// steps decide.
+constexpr std::int64_t kSurelyOverflows = 4933;
+constexpr std::int64_t kSurelyVanishes = -4933;
+
+// A point halfway between two adjacent extended numbers of the normal range,
+// or at either edge of it, is (2k + 1) x 2^q with 2k + 1 < 2^65 and
+// q >= -16447. For q < 0 its decimal digits are those of (2k + 1) x 5^-q,
+// fewer than 2^65 x 5^16447 ~ 10^11515.5 has, so at most 11516
+// significant digits; for q >= 0 it is an integer below 2^16450, of fewer
+// digits still. Cut after kKeptDigits significant digits, a longer text's
+// value lies strictly between the cut value T and T + one unit of its last
+// digit, and no halfway point lies there (it would need more digits), so T
+// with one more non-zero digit rounds as the whole text does.
+constexpr std::size_t kKeptDigits = 11520;
+
+// The mantissa's digits from its first non-zero one to its last non-zero
+// one, in two runs of the text around the separator.
+struct Digits {
+    std::string_view integer;
+    std::string_view fraction;
+    std::size_t first = 0;  // the leading zeros skipped
+    std::size_t count = 0;  // the significant digits
+
+    unsigned at(std::size_t i) const {
+        i += first;
+        const char c = i < integer.size() ? integer[i] : fraction[i - integer.size()];
+        return static_cast<unsigned>(c - '0');
+    }
+};
+
+// digits x 10^scale, both exact, in one rounded operation; |scale| <= 27.
+Extended exactly(std::uint64_t digits, std::int64_t scale) {
+    const Extended integer = detail::fromInteger(digits);
+    return scale >= 0 ? detail::multiply(integer, detail::powerOfTen(static_cast<int>(scale)))
+                      : detail::divide(integer, detail::powerOfTen(static_cast<int>(-scale)));
+}
+
+// n x 2^scale rounded once to 64 bits, n != 0, the exponent unbounded.
+void roundToExtended(const BigInteger& n, std::int64_t scale, std::uint64_t& significand,
+                     std::int64_t& exponent) {
+    const std::int64_t length = n.bitLength();
+    std::uint64_t low = n.bitsAt(length - 128);
+    if (n.anyBitBelow(length - 128)) low |= 1;
+    // roundWide takes (high:low) x 2^(e - 127); its result's exponent stays
+    // within one of length - 1 + scale, which the callers keep small.
+    const Extended rounded =
+        detail::roundWide(false, 0, n.bitsAt(length - 64), low);
+    significand = rounded.significand();
+    exponent = rounded.exponent() + length - 1 + scale;
+}
+
+// The sign of n / (five x 2^t) - (2m + 1) x 2^(e - 64), the exact value
+// against the point halfway above m x 2^(e - 63), with five = 5^t: the sign
+// of n - (2m + 1) x five x 2^(e - 64 + t).
+int versusHalfway(const BigInteger& n, const BigInteger& five, std::int64_t t, std::uint64_t m,
+                  std::int64_t e) {
+    BigInteger halfway = five;
+    halfway.multiplyAdd(m, 0);
+    halfway.shiftLeft(1);
+    halfway.add(five);
+    const std::int64_t shift = e - 64 + t;
+    if (shift >= 0) {
+        halfway.shiftLeft(shift);
+        return compare(n, halfway);
+    }
+    BigInteger scaled = n;
+    scaled.shiftLeft(-shift);
+    return compare(scaled, halfway);
+}
+
+void nextUp(std::uint64_t& m, std::int64_t& e) {
+    if (++m == 0) {
+        m = std::uint64_t{1} << 63;
+        ++e;
+    }
+}
+
+void nextDown(std::uint64_t& m, std::int64_t& e) {
+    if (m == std::uint64_t{1} << 63) {
+        m = ~std::uint64_t{0};
+        --e;
+    } else {
+        --m;
+    }
+}
+
+// The magnitude of digits x 10^scale, rounded once, when the one operation
+// would not be exact; throws for a value beyond the extended range.
+Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view text) {
+    const std::int64_t leading = scale + static_cast<std::int64_t>(digits.count) - 1;
+    if (leading >= kSurelyOverflows) throw ConversionError(text);
+    if (leading < kSurelyVanishes) return Extended();
+
+    std::size_t kept = digits.count;
+    if (kept > kKeptDigits) {
+        kept = kKeptDigits;
+        scale += static_cast<std::int64_t>(digits.count - kKeptDigits) - 1;
+    }
+    BigInteger n;
+    for (std::size_t i = 0; i < kept;) {
+        const std::size_t chunk = kept - i < kExactDigits ? kept - i : kExactDigits;
+        std::uint64_t part = 0;
+        for (std::size_t j = 0; j < chunk; ++j) part = part * 10 + digits.at(i + j);
+        n.multiplyAdd(kTens[chunk], part);
+        i += chunk;
+    }
+    if (kept < digits.count) n.multiplyAdd(10, 1);  // the cut digits, all but zero
+
+    std::uint64_t m = 0;
+    std::int64_t e = 0;
+    if (scale >= 0) {
+        // An integer: its top 64 bits, rounded by the bits below.
+        n.multiplyByPowerOfFive(scale);
+        roundToExtended(n, scale, m, e);
+    } else {
+        // n / 10^t = n / (5^t x 2^t). The quotient of the top 64 bits of n
+        // and 5^t is within a few units of the last place; comparisons with
+        // the exact halfway points on either side then move it, one unit at
+        // a time and always the same way, to the correctly rounded value.
+        const std::int64_t t = -scale;
+        BigInteger five(1);
+        five.multiplyByPowerOfFive(t);
+        const std::int64_t nLength = n.bitLength();
+        const std::int64_t fiveLength = five.bitLength();
+        const Extended estimate = detail::divide(Extended(false, 0, n.bitsAt(nLength - 64)),
+                                                 Extended(false, 0, five.bitsAt(fiveLength - 64)));
+        m = estimate.significand();
+        e = estimate.exponent() + nLength - fiveLength - t;
+        for (;;) {
+            const int above = versusHalfway(n, five, t, m, e);
+            if (above > 0) {
+                nextUp(m, e);
+                continue;
+            }
+            std::uint64_t lower = m;
+            std::int64_t lowerExponent = e;
+            nextDown(lower, lowerExponent);
+            const int below = versusHalfway(n, five, t, lower, lowerExponent);
+            if (below < 0) {
+                m = lower;
+                e = lowerExponent;
+                continue;
+            }
+            // On a halfway point, the even neighbour.
+            if (above == 0 && (m & 1)) nextUp(m, e);
+            if (below == 0 && (m & 1)) {
+                m = lower;
+                e = lowerExponent;
+            }
+            break;
+        }
+    }
+    if (e > kMaxExponent) throw ConversionError(text);
+    if (e < kMinExponent) return Extended();
+    return Extended(false, static_cast<std::int32_t>(e), m);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+Extended parseNumber(std::string_view text, std::string_view separator) {
+    if (separator.empty()) separator = ".";
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // The mantissa in one pass: the leading zeros skipped, the first 19
+    // digits from the first non-zero one as an integer, and where the last
+    // non-zero digit stands.
+    Digits digits;
+    std::uint64_t leading = 0;
+    std::size_t seen = 0;  // digits from the first non-zero one on
+    auto digitRun = [&] {
+        const std::size_t begin = i;
+        for (; i < n && isDigit(text[i]); ++i) {
+            const auto d = static_cast<unsigned>(text[i] - '0');
+            if (seen == 0 && d == 0) {
+                ++digits.first;
+                continue;
+            }
+            if (seen < kExactDigits) leading = leading * 10 + d;
+            ++seen;
+            if (d) digits.count = seen;
+        }
+        return text.substr(begin, i - begin);
+    };
+
+    digits.integer = digitRun();
+    bool hasSeparator = false;
+    if (text.compare(i, separator.size(), separator) == 0) {
+        hasSeparator = true;
+        i += separator.size();
+        digits.fraction = digitRun();
+    }
+    if (digits.integer.empty() && !hasSeparator) throw ConversionError(text);
+
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            ++i;
+        }
+        for (; i < n && isDigit(text[i]); ++i) {
+            if (exponent >= 500) throw ConversionError(text);
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (exponentNegative) exponent = -exponent;
+    }
+    skipBlanks();
+    if (i != n) throw ConversionError(text);
+
+    if (digits.count == 0) return Extended(negative, 0, 0);
+
+    // The value is (the `seen` digits) x 10^scale, and equally (the
+    // significant digits) x 10^trimmed.
+    const std::int64_t scale = exponent - static_cast<std::int64_t>(digits.fraction.size());
+    Extended magnitude;
+    if (seen <= kExactDigits && scale >= -kExactScale && scale <= kExactScale) {
+        magnitude = exactly(leading, scale);
+    } else {
+        const std::size_t zeros = seen - digits.count;
+        const std::int64_t trimmed = scale + static_cast<std::int64_t>(zeros);
+        if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {
+            // The first 19 digits hold all significant ones and some zeros.
+            const std::size_t held = seen < kExactDigits ? seen : kExactDigits;
+            magnitude = exactly(leading / kTens[held - digits.count], trimmed);
+        } else {
+            magnitude = readExactly(digits, trimmed, text);
+        }
+    }
+    return Extended(negative, magnitude.exponent(), magnitude.significand());
+}
+
+}  // namespace calc
