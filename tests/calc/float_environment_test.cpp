@@ -7,38 +7,51 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 
+#if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>
+#define UEBERHOLEN_X87_CONTROL 1
+#endif
 
+// The library touches no floating-point state at all; these tests hold it
+// to that on every machine, and on x86 also for the x87 control word and
+// MXCSR, which <cfenv> does not show whole.
 namespace {
 
-// The divisor 3.6 as an extended number: significand E666666666666666,
-// binary exponent 1.
-TEST(KmhPerMs, BitPattern) {
-    unsigned char bytes[sizeof(calc::Extended)] = {};
-    std::memcpy(bytes, &calc::kKmhPerMs, 10);
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, bytes, 8);
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&signAndExponent, bytes + 8, 2);
-    EXPECT_EQ(significand, 0xE666666666666666u);
-    EXPECT_EQ(signAndExponent, 16383 + 1);
-}
-
 struct Environment {
-    int flags;
-    int rounding;
-    fpu_control_t x87;
-    unsigned mxcsr;
+    int flags = 0;
+    int rounding = 0;
+    unsigned x87 = 0;
+    unsigned mxcsr = 0;
 };
 
 Environment current() {
-    Environment e{};
+    Environment e;
     e.flags = std::fetestexcept(FE_ALL_EXCEPT);
     e.rounding = std::fegetround();
-    _FPU_GETCW(e.x87);
+#ifdef UEBERHOLEN_X87_CONTROL
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    e.x87 = cw;
+#endif
+#if defined(__SSE__) || defined(__x86_64__)
     __asm__ volatile("stmxcsr %0" : "=m"(e.mxcsr));
+#endif
     return e;
+}
+
+bool operator==(const Environment& a, const Environment& b) {
+    return a.flags == b.flags && a.rounding == b.rounding && a.x87 == b.x87 && a.mxcsr == b.mxcsr;
+}
+
+// Raises what a machine has of inexact and underflow; some emulated units
+// keep no sticky flags, and then the test sees none before and after.
+void raiseStickyFlags() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(FE_INEXACT) && defined(FE_UNDERFLOW)
+    std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
+#endif
 }
 
 // Every entry point, once succeeding and once failing.
@@ -91,27 +104,23 @@ TEST_P(CallerEnvironment, KeptExactlyWithClearFlags) {
     std::feclearexcept(FE_ALL_EXCEPT);
     const Environment before = current();
     runIgnoringCalcErrors(GetParam());
-    const Environment after = current();
-    EXPECT_EQ(after.flags, before.flags);
-    EXPECT_EQ(after.x87, before.x87);
-    EXPECT_EQ(after.mxcsr, before.mxcsr);
+    EXPECT_TRUE(current() == before);
 }
 
 TEST_P(CallerEnvironment, KeptExactlyWithOddModesAndStickyFlags) {
+#ifdef FE_UPWARD
     std::fesetround(FE_UPWARD);
+#endif
+#ifdef UEBERHOLEN_X87_CONTROL
     fpu_control_t cw;
     _FPU_GETCW(cw);
     cw = (cw & ~_FPU_EXTENDED) | _FPU_DOUBLE;
     _FPU_SETCW(cw);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
+#endif
+    raiseStickyFlags();
     const Environment before = current();
     runIgnoringCalcErrors(GetParam());
-    const Environment after = current();
-    EXPECT_EQ(after.flags, before.flags);
-    EXPECT_EQ(after.rounding, FE_UPWARD);
-    EXPECT_EQ(after.x87, before.x87);
-    EXPECT_EQ(after.mxcsr, before.mxcsr);
+    EXPECT_TRUE(current() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallerEnvironment, testing::ValuesIn(kCalls),
@@ -122,19 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallerEnvironment, testing::ValuesIn(kCalls),
 TEST(CallerEnvironment, ResultsIndependentOfCallerModes) {
     std::fenv_t saved;
     std::fegetenv(&saved);
+#ifdef FE_DOWNWARD
     std::fesetround(FE_DOWNWARD);
+#endif
+#ifdef UEBERHOLEN_X87_CONTROL
     fpu_control_t cw;
     _FPU_GETCW(cw);
     cw = (cw & ~_FPU_EXTENDED) | _FPU_SINGLE;
     _FPU_SETCW(cw);
+#endif
     const calc::OvertakingOutcome outcome = calc::computeOvertaking({100, 105, 15, 15});
     const calc::Extended tenth = calc::parseNumber("0,1", ",");
+    const std::string digits = calc::formatGeneral(1.0 / 3, ",");
     std::fesetenv(&saved);
     EXPECT_EQ(outcome.w, 2782.4999999999995);
     EXPECT_EQ(outcome.t, 95.39999999999998);
-    EXPECT_EQ(tenth, 0.1L);
+    EXPECT_EQ(tenth, calc::Extended(false, -4, 0xCCCCCCCCCCCCCCCD));
+    EXPECT_EQ(digits, "0,333333333333333");
 }
 
+#if defined(__GLIBC__) && defined(__x86_64__)
 // A caller that unmasked the fault traps gets errors, not SIGFPE, and keeps
 // its traps.
 TEST(CallerEnvironment, UnmaskedTrapsStayQuietInside) {
@@ -152,5 +168,6 @@ TEST(CallerEnvironment, UnmaskedTrapsStayQuietInside) {
     EXPECT_EQ(fault, calc::FloatFault::Overflow);
     EXPECT_EQ(traps, FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
 }
+#endif
 
 }  // namespace

@@ -2,7 +2,6 @@
 // each binary64 value and MPFR's scaling at extended precision, over many
 // random values.
 #include "calc/number_text.h"
-#include "number_text_internal.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -14,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "leading_digits.h"
 
 namespace {
 
@@ -234,9 +235,10 @@ TEST(FormatProperty, EighteenDigitsMatchReference) {
     int failures = 0;
     for (const double x : sampleValues()) {
         if (x == 0) continue;
-        int e = 0;
         int wantE = 0;
-        const std::string digits = std::to_string(calc::detail::leadingDigits(x, e));
+        const calc::detail::LeadingDigits got = calc::detail::leadingDigits(x);
+        const int e = got.e;
+        const std::string digits = std::to_string(got.digits);
         const std::string want = eighteenDigits(x, wantE);
         if (digits != want || e != wantE) {
             ADD_FAILURE() << std::hexfloat << x << std::defaultfloat << " (" << x << "): " << digits
