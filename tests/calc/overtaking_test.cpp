@@ -33,6 +33,9 @@ const WorkedCase kWorkedCases[] = {
      {"100", "120", "16,5", "7,5"}, true, "804,00", "24,12"},
     {"ZeroSpeed", {"0", "100", "5", "5"}, false, {}, true, "60,00", "2,16"},
     {"EqualSpeeds", {"50", "50", "10", "10"}, false, {}, false, "", ""},
+    // s = ((L1 + L2) + gap1) + gap2: the lengths cancel first and exactly;
+    // any other order loses the safety distances to the 1E20 and gives 0.
+    {"SumOrderLengthsFirst", {"1", "2", "1E20", "-1E20"}, false, {}, true, "3,00", "5,40"},
 };
 
 // The texts with every comma turned into the given separator.
@@ -196,6 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "'' ist kein gültiger Gleitkommawert"},
         ReadFaultCase{"SecondSpeedNamedLengthsUnread", {"100", "x", "also bad", ""}, true,
                       "'x' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"FirstSpeedBeforeSecond", {"a", "b", "15", "15"}, true,
+                      "'a' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"FirstLengthBeforeSecond", {"100", "105", "a", "b"}, true,
+                      "'a' ist kein gültiger Gleitkommawert"},
+        ReadFaultCase{"FirstSpeedOverflowBeforeSecondText", {"1E400", "x", "1", "1"}, false,
+                      "Gleitkommaüberlauf"},
         ReadFaultCase{"BlanksKeptInMessage", {" 1 0 ", "105", "15", "15"}, true,
                       "' 1 0 ' ist kein gültiger Gleitkommawert"},
         ReadFaultCase{"ExponentDigitsBeyondFiveHundred", {"1E5000", "105", "15", "15"}, true,
