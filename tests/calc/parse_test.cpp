@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct ParseCase {
     Extended expected;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseAccepts : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseAccepts, ExactExtendedValue) {
@@ -156,6 +159,10 @@ const ParseCase kAccepted[] = {
      Extended(false, 64, 0x8000000000000001)},
     {"JustBelowHalfwayRoundsDown", "18446744073709551616,99999999999999999999", ",",
      Extended(false, 64, 0x8000000000000000)},
+    {"IntegerHalfwayTiesDown", "43556142965880123325673132992701153673216", ",",
+     Extended(false, 135, 0x8000000000000000)},
+    {"IntegerOneAboveHalfwayRoundsUp", "43556142965880123325673132992701153673217", ",",
+     Extended(false, 135, 0x8000000000000001)},
     {"FractionalHalfwayTiesDown", kHalfAboveOne, ",", kOne},
     {"FractionalHalfwayTiesUp", exactText("18446744073709551619", -64), ",",
      Extended(false, 0, 0x8000000000000002)},
@@ -189,6 +196,8 @@ struct RejectCase {
     std::string text;
     std::string separator;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseRejects : public testing::TestWithParam<RejectCase> {};
 
