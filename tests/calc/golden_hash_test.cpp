@@ -30,7 +30,7 @@ public:
         for (int i = 0; i < 8; ++i, v >>= 8) byte(static_cast<unsigned char>(v));
     }
     void add(const std::string& s) {
-        add(s.size());
+        add(static_cast<std::uint64_t>(s.size()));
         for (char c : s) byte(static_cast<unsigned char>(c));
     }
     void add(double v) {
@@ -137,6 +137,8 @@ TEST(GoldenHash, SameResultsOnEveryMachine) {
         ++hash.count;
 #ifdef UEBERHOLEN_X87_REFERENCE
         checkParseAgainstX87(text, accepted, value);
+#else
+        (void)accepted;
 #endif
     }
 
