@@ -87,6 +87,7 @@ struct Digits {
 // digits x 10^scale, both exact, in one rounded operation; |scale| <= 27.
 Extended exactly(std::uint64_t digits, std::int64_t scale) {
     const Extended integer = detail::fromInteger(digits);
+    if (scale == 0) return integer;
     return scale >= 0 ? detail::multiply(integer, detail::powerOfTen(static_cast<int>(scale)))
                       : detail::divide(integer, detail::powerOfTen(static_cast<int>(-scale)));
 }
@@ -213,6 +214,13 @@ Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view 
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The zeros at the end of the mantissa's digits, which hold a non-zero one.
+std::size_t trailingZeros(std::string_view integer, std::string_view fraction) {
+    const std::size_t inFraction = fraction.find_last_not_of('0');
+    if (inFraction != std::string_view::npos) return fraction.size() - 1 - inFraction;
+    return fraction.size() + integer.size() - 1 - integer.find_last_not_of('0');
+}
+
 }  // namespace
 
 Extended parseNumber(std::string_view text, std::string_view separator) {
@@ -230,30 +238,30 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
         ++i;
     }
 
-    // The mantissa in one pass: the leading zeros skipped, the first 19
-    // digits from the first non-zero one as an integer, and where the last
-    // non-zero digit stands.
+    // The mantissa in one pass: the leading zeros skipped, then the first
+    // 19 digits from the first non-zero one as an integer; the trailing
+    // zeros are counted only where the one operation needs them.
     Digits digits;
     std::uint64_t leading = 0;
     std::size_t seen = 0;  // digits from the first non-zero one on
     auto digitRun = [&] {
         const std::size_t begin = i;
-        for (; i < n && isDigit(text[i]); ++i) {
-            const auto d = static_cast<unsigned>(text[i] - '0');
-            if (seen == 0 && d == 0) {
-                ++digits.first;
-                continue;
-            }
+        if (seen == 0) {
+            while (i < n && text[i] == '0') ++i;
+            digits.first += i - begin;
+        }
+        for (; i < n; ++i) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
+            if (d > 9) break;
             if (seen < kExactDigits) leading = leading * 10 + d;
             ++seen;
-            if (d) digits.count = seen;
         }
         return text.substr(begin, i - begin);
     };
 
     digits.integer = digitRun();
     bool hasSeparator = false;
-    if (text.compare(i, separator.size(), separator) == 0) {
+    if (n - i >= separator.size() && text.substr(i, separator.size()) == separator) {
         hasSeparator = true;
         i += separator.size();
         digits.fraction = digitRun();
@@ -277,7 +285,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     skipBlanks();
     if (i != n) throw ConversionError(text);
 
-    if (digits.count == 0) return Extended(negative, 0, 0);
+    if (seen == 0) return Extended(negative, 0, 0);
 
     // The value is (the `seen` digits) x 10^scale, and equally (the
     // significant digits) x 10^trimmed.
@@ -286,7 +294,8 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     if (seen <= kExactDigits && scale >= -kExactScale && scale <= kExactScale) {
         magnitude = exactly(leading, scale);
     } else {
-        const std::size_t zeros = seen - digits.count;
+        const std::size_t zeros = trailingZeros(digits.integer, digits.fraction);
+        digits.count = seen - zeros;
         const std::int64_t trimmed = scale + static_cast<std::int64_t>(zeros);
         if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {
             // The first 19 digits hold all significant ones and some zeros.
