@@ -270,10 +270,10 @@ TEST_F(ParseProperty, ManyDigitsUpToTheWholeField) {
 // The halfway points between adjacent extended numbers, exactly (ties to
 // even), just above and just below, written with all their digits and
 // moved by a last digit that may lie anywhere up to the field's end.
-class HalfwayPoints : public ParseProperty {
+class ParseHalfwayPoints : public ParseProperty {
 protected:
-    HalfwayPoints() { mpfr_init2(h_, 66); }
-    ~HalfwayPoints() override { mpfr_clear(h_); }
+    ParseHalfwayPoints() { mpfr_init2(h_, 66); }
+    ~ParseHalfwayPoints() override { mpfr_clear(h_); }
 
     // m x 2^(e - 63) and its successor: the three texts around their
     // halfway point (2m + 1) x 2^(e - 64), each against the rounding the
@@ -350,19 +350,19 @@ std::uint64_t randomSignificand(Random& random) {
     }
 }
 
-TEST_F(HalfwayPoints, AcrossTheRange) {
+TEST_F(ParseHalfwayPoints, AcrossTheRange) {
     Random random(6);
     for (int i = 0; i < 2000; ++i) checkAround(random, randomSignificand(random), random.between(-16383, 16383));
 }
 
-TEST_F(HalfwayPoints, OfShortDecimals) {
+TEST_F(ParseHalfwayPoints, OfShortDecimals) {
     // Halfway points with few digits: 2^64 and above, and the fractions of
     // 2^-1 ... 2^-20.
     Random random(7);
     for (int i = 0; i < 5000; ++i) checkAround(random, randomSignificand(random), random.between(-20, 120));
 }
 
-TEST_F(HalfwayPoints, AtTheEdgesOfTheRange) {
+TEST_F(ParseHalfwayPoints, AtTheEdgesOfTheRange) {
     Random random(8);
     // The last halfway point below the smallest normal number and the one
     // above the largest number decide between zero, the range and overflow.
