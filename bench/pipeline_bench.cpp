@@ -1,16 +1,24 @@
 // One calculation as the window runs it -- readInput, orderVehicles,
-// computeOvertaking, formatFixed2 of w and of t -- beside a naive version of
-// the same steps: strtod for the four texts, plain double arithmetic, and
-// snprintf("%.2f") for the two results (formatting the four texts with
-// "%.15g" when the vehicles are exchanged).
+// computeOvertaking, formatFixed2 of w and of t -- beside two versions of the
+// same steps in plain binary64 that print other digits than the model's and
+// serve as speed references only:
+//   Naive:    strtod for the four texts, snprintf("%.2f") for the results
+//             ("%.15g" for the four texts when the vehicles are exchanged);
+//   Standard: std::from_chars and std::to_chars, the fastest the standard
+//             library offers.
+// Then each extended primitive beside its x87 instruction, on x86.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "calc/calc.h"
+#include "extended_arith.h"
+#include "leading_digits.h"
 
 namespace {
 
@@ -76,9 +84,119 @@ void BM_Naive(benchmark::State& state, Texts texts) {
     }
 }
 
+double readStandard(const char* text) {
+    double v = 0;
+    std::from_chars(text, text + std::strlen(text), v);
+    return v;
+}
+
+void BM_Standard(benchmark::State& state, Texts texts) {
+    char texts4[4][32];
+    char w[64];
+    char t[64];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(texts);
+        double v1 = readStandard(texts.v1);
+        double v2 = readStandard(texts.v2);
+        double L1 = readStandard(texts.L1);
+        double L2 = readStandard(texts.L2);
+        if (v1 > v2) {
+            std::swap(v1, v2);
+            std::swap(L1, L2);
+            const double values[4] = {v1, v2, L1, L2};
+            for (int i = 0; i < 4; ++i) {
+                *std::to_chars(texts4[i], texts4[i] + 31, values[i], std::chars_format::general, 15).ptr = 0;
+            }
+            benchmark::DoNotOptimize(texts4);
+        }
+        double tw = 0;
+        double tt = 0;
+        if (v1 != v2) {
+            const double s = L1 + L2 + v1 / 2 + v2 / 2;
+            const double u2 = v2 / 3.6;
+            tt = s / (u2 - v1 / 3.6);
+            tw = tt * u2;
+        }
+        *std::to_chars(w, w + 63, tw, std::chars_format::fixed, 2).ptr = 0;
+        *std::to_chars(t, t + 63, tt, std::chars_format::fixed, 2).ptr = 0;
+        benchmark::DoNotOptimize(w);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+// ------------------------------------------------------------ primitives
+
+namespace d = calc::detail;
+
+// Operands of the calculation's sizes, as both forms hold them.
+const double kA = 105.0 / 3.6, kB = 100.0 / 3.6;
+
+template <typename F>
+void primitive(benchmark::State& state, F f) {
+    calc::Extended a = d::fromDouble(kA), b = d::fromDouble(kB);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        auto r = f(a, b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_Add(benchmark::State& state) { primitive(state, d::add); }
+void BM_Multiply(benchmark::State& state) { primitive(state, d::multiply); }
+void BM_Divide(benchmark::State& state) { primitive(state, d::divide); }
+void BM_Store(benchmark::State& state) {
+    primitive(state, [](calc::Extended a, calc::Extended) {
+        double v = 0;
+        d::toDouble(a, v);
+        return v;
+    });
+}
+void BM_LeadingDigits(benchmark::State& state) {
+    double v = 2782.4999999999995;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        auto r = d::leadingDigits(v);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+template <typename F>
+void x87(benchmark::State& state, F f) {
+    long double a = kA, b = kB;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        auto r = f(a, b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_AddX87(benchmark::State& state) { x87(state, [](long double a, long double b) { return a + b; }); }
+void BM_MultiplyX87(benchmark::State& state) { x87(state, [](long double a, long double b) { return a * b; }); }
+void BM_DivideX87(benchmark::State& state) { x87(state, [](long double a, long double b) { return a / b; }); }
+void BM_StoreX87(benchmark::State& state) {
+    x87(state, [](long double a, long double) { return static_cast<double>(a); });
+}
+#endif
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Exact, start, kStart);
 BENCHMARK_CAPTURE(BM_Naive, start, kStart);
+BENCHMARK_CAPTURE(BM_Standard, start, kStart);
 BENCHMARK_CAPTURE(BM_Exact, exchange, kExchange);
 BENCHMARK_CAPTURE(BM_Naive, exchange, kExchange);
+BENCHMARK_CAPTURE(BM_Standard, exchange, kExchange);
+BENCHMARK(BM_Add);
+BENCHMARK(BM_Multiply);
+BENCHMARK(BM_Divide);
+BENCHMARK(BM_Store);
+BENCHMARK(BM_LeadingDigits);
+#if defined(__i386__) || defined(__x86_64__)
+BENCHMARK(BM_AddX87);
+BENCHMARK(BM_MultiplyX87);
+BENCHMARK(BM_DivideX87);
+BENCHMARK(BM_StoreX87);
+#endif

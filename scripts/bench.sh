@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the calculation benchmark (Release) and runs it with repetitions,
-# then prints the median time of one exact calculation over the naive one:
-#   ratio exact/naive = X.XX
-# for the start values (and, on a second line, for a set that exchanges).
+# then prints the median time of one exact calculation over the naive
+# (strtod/snprintf) one and over the standard (from_chars/to_chars) one,
+# for the start values and for a set that exchanges, and each extended
+# primitive beside its x87 instruction.
 #   scripts/bench.sh [extra Google Benchmark options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,13 +26,16 @@ with open(sys.argv[1]) as f:
 median = {r["run_name"]: r["cpu_time"] for r in runs
           if r.get("aggregate_name") == "median"}
 
-def ratio(case):
-    exact, naive = median[f"BM_Exact/{case}"], median[f"BM_Naive/{case}"]
-    return exact / naive, exact, naive
-
-r, exact, naive = ratio("start")
-print(f"median exact {exact:.1f} ns, naive {naive:.1f} ns (start values)")
-print(f"ratio exact/naive = {r:.2f}")
-r, exact, naive = ratio("exchange")
-print(f"ratio exact/naive (exchange) = {r:.2f}  [exact {exact:.1f} ns, naive {naive:.1f} ns]")
+for case in ("start", "exchange"):
+    exact = median[f"BM_Exact/{case}"]
+    naive = median[f"BM_Naive/{case}"]
+    standard = median[f"BM_Standard/{case}"]
+    print(f"{case}: exact {exact:.1f} ns, naive {naive:.1f} ns, standard {standard:.1f} ns")
+    print(f"  ratio exact/naive = {exact / naive:.2f}, exact/standard = {exact / standard:.2f}")
+for op in ("Add", "Multiply", "Divide", "Store"):
+    line = f"{op}: {median[f'BM_{op}']:.2f} ns"
+    if f"BM_{op}X87" in median:
+        line += f" (x87 {median[f'BM_{op}X87']:.2f} ns)"
+    print(line)
+print(f"LeadingDigits: {median['BM_LeadingDigits']:.2f} ns")
 PY
