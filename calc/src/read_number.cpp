@@ -98,10 +98,9 @@ void roundToExtended(const BigInteger& n, std::int64_t scale, std::uint64_t& sig
     const std::int64_t length = n.bitLength();
     std::uint64_t low = n.bitsAt(length - 128);
     if (n.anyBitBelow(length - 128)) low |= 1;
-    // roundWide takes (high:low) x 2^(e - 127); its result's exponent stays
-    // within one of length - 1 + scale, which the callers keep small.
-    const Extended rounded =
-        detail::roundWide(false, 0, n.bitsAt(length - 64), low);
+    // With e = 0, roundWide rounds n's top bits as a number in [1, 2), to
+    // [1, 2]; length - 1 + scale then puts it in place.
+    const Extended rounded = detail::roundWide(false, 0, n.bitsAt(length - 64), low);
     significand = rounded.significand();
     exponent = rounded.exponent() + length - 1 + scale;
 }
@@ -256,12 +255,13 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
             if (seen < kExactDigits) leading = leading * 10 + d;
             ++seen;
         }
-        return text.substr(begin, i - begin);
+        return std::string_view(text.data() + begin, i - begin);
     };
 
     digits.integer = digitRun();
     bool hasSeparator = false;
-    if (n - i >= separator.size() && text.substr(i, separator.size()) == separator) {
+    if (n - i >= separator.size() &&
+        std::string_view(text.data() + i, separator.size()) == separator) {
         hasSeparator = true;
         i += separator.size();
         digits.fraction = digitRun();
