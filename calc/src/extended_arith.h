@@ -169,6 +169,8 @@ inline Extended divide(Extended a, Extended b) {
     const bool negative = a.negative() != b.negative();
     if (a.isZero()) return Extended(negative, 0, 0);
     const std::uint64_t as = a.significand(), bs = b.significand();
+    // A power of two divides exactly.
+    if (bs == std::uint64_t{1} << 63) return Extended(negative, a.exponent() - b.exponent(), as);
     // A dividend shifted so that the quotient has exactly 64 bits: as x 2^63
     // when as >= bs, as x 2^64 otherwise; both keep the high word below bs.
     int exponent = a.exponent() - b.exponent();

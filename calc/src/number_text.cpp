@@ -87,11 +87,14 @@ Decimal rounded(bool negative, detail::LeadingDigits digits, int keep) {
     return d;
 }
 
-// A text being built: at most a sign, 15 digits and 15 zeros of padding
-// before the separator, or "0,000" and 15 digits, or 14 digits and "E-324"
-// after it. The separator goes in last, whole, at its place.
+// A text being built, with the separator in place. The longest text without
+// it is 22 characters (a sign, 15 digits and padding zeros up to e = 15 and
+// two decimals, or "-0," + "000" + 15 digits, or "-" + 15 digits + "E-324");
+// separators of up to kSeparatorRoom bytes fit beside them, and a longer one
+// goes in when the text is handed out.
 class Text {
 public:
+    explicit Text(std::string_view separator) : separator_(separator) {}
     void put(char c) { chars_[length_++] = c; }
     void putZeros(int n) {
         for (int i = 0; i < n; ++i) put('0');
@@ -100,15 +103,21 @@ public:
     void putDigits(const Decimal& d, int first, int n) {
         for (int i = first; i < first + n; ++i) put(d.digits[i]);
     }
-    void separate() { separatorAt_ = length_; }
-    std::string text(std::string_view separator) const {
-        std::string out;
-        if (separatorAt_ < 0) return out.assign(chars_, static_cast<std::size_t>(length_));
+    void separate() {
+        separatorAt_ = length_;
+        if (separator_.size() <= kSeparatorRoom) {
+            for (char c : separator_) put(c);
+        }
+    }
+    std::string text() const {
+        const auto length = static_cast<std::size_t>(length_);
+        if (separatorAt_ < 0 || separator_.size() <= kSeparatorRoom) return std::string(chars_, length);
         const auto at = static_cast<std::size_t>(separatorAt_);
-        out.reserve(static_cast<std::size_t>(length_) + separator.size());
+        std::string out;
+        out.reserve(length + separator_.size());
         out.append(chars_, at);
-        out.append(separator);
-        out.append(chars_ + at, static_cast<std::size_t>(length_) - at);
+        out.append(separator_);
+        out.append(chars_ + at, length - at);
         return out;
     }
     // Digit i (0-based) of d, '0' beyond its count.
@@ -117,7 +126,9 @@ public:
     }
 
 private:
-    char chars_[48];
+    static constexpr std::size_t kSeparatorRoom = 16;
+    std::string_view separator_;
+    char chars_[24 + kSeparatorRoom];
     int length_ = 0;
     int separatorAt_ = -1;
 };
@@ -135,7 +146,7 @@ void putIntegerPart(Text& text, const Decimal& d) {
 
 std::string generalText(const Decimal& d, std::string_view separator) {
     if (d.count == 0) return "0";
-    Text text;
+    Text text(separator);
     if (d.e >= -3 && d.e <= 15) {
         putIntegerPart(text, d);
         const int fractionStart = d.e > 0 ? d.e : 0;
@@ -144,7 +155,7 @@ std::string generalText(const Decimal& d, std::string_view separator) {
             text.putZeros(-d.e);
             text.putDigits(d, fractionStart, d.count - fractionStart);
         }
-        return text.text(separator);
+        return text.text();
     }
     if (d.negative) text.put('-');
     text.put(Text::digit(d, 0));
@@ -165,7 +176,7 @@ std::string generalText(const Decimal& d, std::string_view separator) {
         exponent /= 10;
     } while (exponent);
     while (n) text.put(reversed[--n]);
-    return text.text(separator);
+    return text.text();
 }
 
 // The formats classify by bit pattern, so that a signalling NaN raises no
@@ -191,7 +202,7 @@ std::string formatFixed2(double value, std::string_view separator) {
     const detail::LeadingDigits digits = detail::leadingDigits(value);
     const Decimal d = rounded(isNegative(value), digits, digits.e + 2);
     if (d.e > 15) return generalText(d, separator);
-    Text text;
+    Text text(separator);
     if (d.count == 0) {
         text.put('0');
     } else {
@@ -201,7 +212,7 @@ std::string formatFixed2(double value, std::string_view separator) {
     // Fraction digit j+1 is digit e+j of d1...dn.
     text.put(Text::digit(d, d.e));
     text.put(Text::digit(d, d.e + 1));
-    return text.text(separator);
+    return text.text();
 }
 
 }  // namespace calc
