@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -106,6 +108,7 @@ Application::Application(int& argc, char** argv)
     // The desktop entry and the icon share the application's id: window
     // managers and task bars find the entry, its name and icon through it.
     setDesktopFileName(QStringLiteral(UEBERHOLEN_APP_ID));
+    loadTranslations();
     // The icon is read once the event loop runs, after the window has been
     // asked to show: reading an image starts the toolkit's image plugin
     // machinery, which would otherwise hold up the window's first map.
@@ -114,6 +117,18 @@ Application::Application(int& argc, char** argv)
         for (int size : {16, 32, 64}) icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
         setWindowIcon(icon);
     });
+}
+
+// The toolkit's own texts (the fields' context menus, the OK button) in the
+// user's language, from the catalogues the toolkit installs beside itself.
+void Application::loadTranslations() {
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 void Application::showError(const std::exception& error) {

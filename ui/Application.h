@@ -1,5 +1,6 @@
-// The application object: it connects to the display, runs the event loop
-// and shows the errors of the window's handlers.
+// The application object: it connects to the display, loads the toolkit's
+// translations, runs the event loop and shows the errors of the window's
+// handlers.
 #pragma once
 
 #include <QApplication>
@@ -64,6 +65,8 @@ public:
     static void showMessageBox(const QString& caption, const QString& text);
 
 private:
+    void loadTranslations();
+
     QString title_;
     ErrorDisplay display_;
 };

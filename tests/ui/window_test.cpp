@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -80,6 +81,7 @@ private slots:
     void focusTakesTheHiddenButtonsPlace_data();
     void focusTakesTheHiddenButtonsPlace();
 
+    void fieldMenusInGerman();
 
     void localeChange_data();
     void localeChange();
@@ -747,6 +749,19 @@ void WindowTest::focusTakesTheHiddenButtonsPlace() {
     }
     QCOMPARE(seen, after);
     QVERIFY(form_->isVisible());
+}
+
+// The toolkit's own texts follow the user's language: the fields' context
+// menu under de_DE.
+void WindowTest::fieldMenusInGerman() {
+    const std::unique_ptr<QMenu> menu(child<QLineEdit>("E_v1")->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{"&Rückgängig\tStrg+Z", "Wieder&herstellen\tStrg+Y",
+                                 "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C",
+                                 "Einf&ügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"}));
 }
 
 // ---- the decimal separator ------------------------------------------------
