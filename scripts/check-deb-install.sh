@@ -7,12 +7,50 @@
 # Needs root and the network; takes a few minutes. Not run by the tests.
 #   scripts/check-deb-install.sh [PACKAGE.deb]
 # Without an argument, builds build/ and makes the package with CPack.
-# DEBIAN_MIRROR chooses the mirror (default http://deb.debian.org/debian).
+# The Debian 12 comes from the mirror this machine's apt uses for bookworm;
+# DEBIAN_MIRROR chooses another.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+source "$root/scripts/lib/x11.sh"
 
 die() { echo "check-deb-install: $*" >&2; exit 1; }
+
+# The mirror of this machine's apt sources that has the suite SUITE: the
+# first of the URIs of a deb822 stanza in sources.list.d/*.sources with that
+# suite, or else the first "deb" line of sources.list with it. Only what
+# debootstrap can fetch from counts (http, https, file).
+apt_mirror() {
+  local suite=$1 file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $file ]] || continue
+    awk -v suite="$suite" '
+      function stanza_end() {
+        if (enabled && types ~ / deb / && suites ~ " " suite " " && uri != "") { print uri; found = 1; exit }
+        types = suites = uri = ""; enabled = 1
+      }
+      BEGIN { enabled = 1 }
+      /^[[:space:]]*#/ { next }
+      /^[[:space:]]*$/ { stanza_end(); next }
+      /^[^[:space:]]/ { key = tolower($1); sub(/^[^[:space:]]+/, "") }
+      key == "types:" { for (i = 1; i <= NF; i++) types = types " " $i " " }
+      key == "suites:" { for (i = 1; i <= NF; i++) suites = suites " " $i " " }
+      key == "uris:" { for (i = 1; i <= NF && uri == ""; i++) if ($i ~ /^(https?|file):/) uri = $i }
+      key == "enabled:" { enabled = tolower($1) != "no" }
+      END { if (!found) stanza_end() }
+    ' "$file" | grep . && return 0
+  done
+  [[ -f /etc/apt/sources.list ]] &&
+    awk -v suite="$suite" '
+      $1 == "deb" { sub(/\[[^]]*\]/, ""); if ($3 == suite && $2 ~ /^(https?|file):/) { print $2; exit } }
+    ' /etc/apt/sources.list | grep .
+}
+if [[ -n ${DEBIAN_MIRROR-} ]]; then
+  mirror=$DEBIAN_MIRROR
+else
+  mirror=$(apt_mirror bookworm) ||
+    die "no apt source of this machine has bookworm; set DEBIAN_MIRROR to a Debian mirror"
+fi
+
 [[ $(id -u) -eq 0 ]] || die "needs root (debootstrap, chroot)"
 for tool in debootstrap Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || die "$tool is missing (apt-get install debootstrap xvfb xdotool x11-utils)"
@@ -22,8 +60,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/ueberholen-deb-install.XXXXXX")
 system=$tmp/system
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  x11_stop
   if mountpoint -q "$system/proc" 2>/dev/null; then umount "$system/proc"; fi
   # Never delete through a mount that is still there.
   if findmnt -rn -o TARGET | grep -q "^$system/"; then
@@ -45,6 +82,9 @@ else
 fi
 [[ -f $deb ]] || die "no package at $deb"
 name=$(basename "$deb")
+# The files the package installs, which the purge must take away again.
+mapfile -t files < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }')
+((${#files[@]} > 0)) || die "$name holds no files"
 echo "check-deb-install: $name on a fresh Debian 12 from $mirror"
 
 echo "check-deb-install: debootstrap (minbase) ..."
@@ -68,20 +108,15 @@ font=$(in_system fc-match -f '%{family[0]}' 'Liberation Sans')
 
 # An X display on this machine; the program in the fresh system reaches it
 # through the display's abstract socket, which a chroot shares.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" \
-  </dev/null >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; die "Xvfb did not start"; }
-display=":$(head -n 1 "$tmp/display")"
+x11_display "$tmp" || die "no X display"
 
 mkdir -m 700 "$system/tmp/runtime"
-chroot "$system" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$display" \
+chroot "$system" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=xcb /usr/bin/ueberholen \
   </dev/null >"$tmp/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n 1) ||
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n 1) ||
   true
 sleep 2
 if ! kill -0 "$program" 2>/dev/null; then
@@ -90,7 +125,7 @@ if ! kill -0 "$program" 2>/dev/null; then
 fi
 [[ -n $window ]] || die "the installed program showed no window"
 [[ ! -s $tmp/program.log ]] || { cat "$tmp/program.log" >&2; die "the installed program printed messages"; }
-echo "check-deb-install: /usr/bin/ueberholen runs, window $(DISPLAY=$display xprop -id "$window" WM_NAME WM_CLASS | tr '\n' ' ')"
+echo "check-deb-install: /usr/bin/ueberholen runs, window $(xprop -id "$window" WM_NAME WM_CLASS | tr '\n' ' ')"
 kill "$program"
 wait "$program" 2>/dev/null || true
 
@@ -99,9 +134,7 @@ in_system apt-get purge -y -q ueberholen </dev/null >"$tmp/purge.log" 2>&1 ||
   { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
 left=$(in_system dpkg-query -L ueberholen 2>/dev/null || true)
 [[ -z $left ]] || die "dpkg still lists files of ueberholen: $left"
-for path in usr/bin/ueberholen usr/share/applications/org.ueberholen.Ueberholen.desktop \
-  usr/share/icons/hicolor/scalable/apps/org.ueberholen.Ueberholen.svg \
-  usr/share/metainfo/org.ueberholen.Ueberholen.metainfo.xml; do
+for path in "${files[@]}"; do
   [[ ! -e $system/$path ]] || die "/$path is still there after the purge"
 done
 echo "check-deb-install: passed"

@@ -1,25 +1,114 @@
 #include "Application.h"
 
-#include "Fonts.h"
-
 #include <QFileInfo>
 #include <QIcon>
-#include <QMessageBox>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "calc/calc.h"
+
+namespace {
+
+// One message the toolkit gave while connecting to the display.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file;
+    int line;
+    std::string function;
+    std::string category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+QString startupTitle;
+
+// The value of an environment variable as the line on stderr names it:
+// printable ASCII as it is, everything else escaped, so that no value can
+// send control sequences to the terminal.
+std::string describeVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::string(name) + " nicht gesetzt";
+    std::string text = std::string(name) + "=\"";
+    for (const char* p = value; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += *p;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            text += *p;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            text += escaped;
+        }
+    }
+    return text + '"';
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, context.file ? context.file : "", context.line,
+                                context.function ? context.function : "",
+                                context.category ? context.category : "", text});
+        return;
+    }
+    // A fatal message while the application object is being built means the
+    // toolkit found no platform it could connect to; it would abort next.
+    std::string line = startupTitle.toStdString() + ": Es ließ sich keine Anzeige öffnen (";
+    const char* const variables[] = {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY",
+                                     "DISPLAY"};
+    for (const char* name : variables) {
+        if (name != variables[0]) line += ", ";
+        line += describeVariable(name);
+    }
+    line += ").\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+StartupMessages::StartupMessages(const char* programFile) {
+    startupTitle = Application::titleFromProgramFile(QString::fromLocal8Bit(programFile));
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+void StartupMessages::release() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& message : heldMessages) {
+        const QMessageLogContext context(message.file.c_str(), message.line,
+                                         message.function.c_str(), message.category.c_str());
+        previousHandler(message.type, context, message.text);
+    }
+    heldMessages.clear();
+}
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv),
+    : StartupMessages(argc > 0 ? argv[0] : ""),
+      QApplication(argc, argv),
       title_(titleFromProgramFile(applicationFilePath())) {
+    release();
     // The program's default font is its window's, so that no other face has
     // to be loaded at start; the error box shows in it too.
     setFont(designFont(11));
     // The desktop entry and the icon share the application's id: window
     // managers and task bars find the entry, its name and icon through it.
     setDesktopFileName(QStringLiteral(UEBERHOLEN_APP_ID));
+    loadTranslations();
     // The icon is read once the event loop runs, after the window has been
     // asked to show: reading an image starts the toolkit's image plugin
     // machinery, which would otherwise hold up the window's first map.
@@ -30,21 +119,20 @@ Application::Application(int& argc, char** argv)
     });
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        showError(error);
-        return false;
-    } catch (...) {
-        // Only std::exception is ever thrown here; anything else is a bug,
-        // and the process ends rather than unwinding through the toolkit.
-        std::terminate();
+// The toolkit's own texts (the fields' context menus, the OK button) in the
+// user's language, from the catalogues the toolkit installs beside itself.
+void Application::loadTranslations() {
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    } else {
+        delete translator;
     }
 }
 
 void Application::showError(const std::exception& error) {
-    const QString text = errorText(error.what());
+    const QString text = errorText(error);
     if (display_) {
         display_(title_, text);
     } else {
@@ -60,15 +148,6 @@ Application* Application::instance() {
     return dynamic_cast<Application*>(QCoreApplication::instance());
 }
 
-void Application::reportError(const std::exception& error) {
-    if (Application* app = instance()) {
-        app->showError(error);
-    } else {
-        showMessageBox(titleFromProgramFile(QCoreApplication::applicationFilePath()),
-                       errorText(error.what()));
-    }
-}
-
 QString Application::titleFromProgramFile(const QString& programFile) {
     const QString name = QFileInfo(programFile).fileName();
     const QString stem = name.left(name.indexOf(u'.'));  // whole name when there is no "."
@@ -77,17 +156,72 @@ QString Application::titleFromProgramFile(const QString& programFile) {
     return stem.left(first) + stem.mid(first).toLower();
 }
 
+namespace {
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fullStopFor(const QString& message) {
+    return !message.isEmpty() && message.back() > u'.' ? QStringLiteral(".") : QString();
+}
+
+}  // namespace
+
 QString Application::errorText(std::string_view message) {
-    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (!text.isEmpty() && text.back() > u'.') text += u'.';
-    return text;
+    const QString text = fromUtf8(message);
+    return text + fullStopFor(text);
+}
+
+QString Application::errorText(const std::exception& error) {
+    const auto* conversion = dynamic_cast<const calc::ConversionError*>(&error);
+    if (!conversion) return errorText(error.what());
+    // what() ends at a NUL the text may hold, so the message is put together
+    // again from the library's own words around a one-byte stand-in text
+    // and the whole text.
+    const calc::ConversionError frame(std::string_view("\x01", 1));
+    const std::string_view words = frame.what();
+    const std::string_view::size_type at = words.find('\x01');
+    if (at == std::string_view::npos) return errorText(error.what());
+    const QString before = fromUtf8(words.substr(0, at));
+    const QString after = fromUtf8(words.substr(at + 1));
+    const QString text = fromUtf8(conversion->text());
+    return before + isolatedUserText(text) + after + fullStopFor(before + text + after);
+}
+
+QString Application::isolatedUserText(const QString& text) {
+    constexpr char16_t kLri = 0x2066, kRli = 0x2067, kFsi = 0x2068, kPdi = 0x2069;
+    QString visible;
+    visible.reserve(text.size());
+    qsizetype open = 0;       // isolates the text opens and leaves open
+    qsizetype unmatched = 0;  // PDIs that would close the isolate around it
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20) {
+            visible += QChar(static_cast<char16_t>(0x2400 + unit));
+        } else if (unit == 0x7f) {
+            visible += QChar(u'\u2421');
+        } else {
+            visible += c;
+        }
+        if (unit == kLri || unit == kRli || unit == kFsi) {
+            ++open;
+        } else if (unit == kPdi) {
+            if (open > 0) {
+                --open;
+            } else {
+                ++unmatched;
+            }
+        }
+    }
+    // One isolate of its own, plus one for each PDI of the text that has no
+    // opener in it, closed after the isolates the text left open.
+    return QString(unmatched + 1, QChar(kFsi)) + visible + QString(open + 1, QChar(kPdi));
 }
 
 void Application::showMessageBox(const QString& caption, const QString& text) {
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
+    ErrorBox box(caption, text, QApplication::activeWindow());
     box.exec();
     if (focus && focus->isVisible()) {
         focus->activateWindow();

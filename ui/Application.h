@@ -1,5 +1,6 @@
-// The application object: it runs the event loop and is the one place where
-// an error that leaves an event handler is shown to the user.
+// The application object: it connects to the display, loads the toolkit's
+// translations, runs the event loop and shows the errors of the window's
+// handlers.
 #pragma once
 
 #include <QApplication>
@@ -9,23 +10,28 @@
 #include <functional>
 #include <string_view>
 
-class Application : public QApplication {
+// Holds the toolkit's messages while the application object connects to the
+// display. When no display can be opened, the program ends there with status
+// 1 and one line on stderr that names the environment variables the toolkit
+// looked at, in place of the toolkit's own advice and abort.
+class StartupMessages {
+protected:
+    explicit StartupMessages(const char* programFile);
+    // Called once the display is open: the held messages go out as they
+    // would have, and the previous message handler is back.
+    void release();
+};
+
+class Application : private StartupMessages, public QApplication {
 public:
     // Receives the caption and the text of an error box.
     using ErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
 
     Application(int& argc, char** argv);
 
-    // Delivers every event; an exception that leaves a receiver is shown
-    // here and goes no further.
-    bool notify(QObject* receiver, QEvent* event) override;
-
-    // The program file's name without its directory, cut before its first
-    // ".", every letter after the first in lower case: "ueberholen".
-    const QString& title() const { return title_; }
-
-    // Shows an error that left a handler: caption title(), text
-    // errorText(error.what()). Modal; returns when the user has dismissed it.
+    // Shows an error that left a handler: caption the program's title
+    // (titleFromProgramFile), text errorText(error). Modal; returns when the
+    // user has dismissed it.
     void showError(const std::exception& error);
 
     // Replaces the message box as the receiver of errors (an empty function
@@ -36,33 +42,31 @@ public:
     // some other QApplication.
     static Application* instance();
 
-    // Shows an error with the running Application's display, or with a
-    // message box when there is no Application.
-    static void reportError(const std::exception& error);
-
+    // The program file's name without its directory, cut before its first
+    // ".", every letter after the first in lower case: "ueberholen".
     static QString titleFromProgramFile(const QString& programFile);
 
     // The message (UTF-8) with a full stop appended when its last character
     // sorts after ".", as every German message of the calculation does.
     static QString errorText(std::string_view message);
 
-    // The error box: critical icon, one OK button, the text as plain text
-    // (markup in a message is shown as typed, never rendered or loaded).
-    // Application modal; focus goes back to where it was.
+    // What the error box shows for an error: errorText(error.what()), where
+    // the text of a calc::ConversionError appears with its C0 controls and
+    // DEL as their Unicode control pictures (U+2400...U+2421) and stands in
+    // a bidi isolate (FSI ... PDI, balanced against the isolates it holds),
+    // so that nothing in it can hide, cut or reorder the words around it.
+    static QString errorText(const std::exception& error);
+
+    // The user's text as errorText(const std::exception&) inserts it.
+    static QString isolatedUserText(const QString& text);
+
+    // The error box (ErrorBox) over the active window. Application modal;
+    // focus goes back to where it was.
     static void showMessageBox(const QString& caption, const QString& text);
 
 private:
+    void loadTranslations();
+
     QString title_;
     ErrorDisplay display_;
 };
-
-// Runs one event handler. An error leaving it is shown by reportError right
-// here, so that it never unwinds through the toolkit's signal delivery.
-template <typename Handler>
-void runHandler(Handler&& handler) {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const std::exception& error) {
-        Application::reportError(error);
-    }
-}

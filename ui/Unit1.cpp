@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMargins>
 #include <QPalette>
+
+#include <exception>
 
 #include "Application.h"
 #include "Fonts.h"
@@ -56,10 +59,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(ui.Ende, &QPushButton::clicked, this, guarded(&TForm1::EndeClick));
 }
 
-// A handler as the buttons call it: an error that leaves it is shown by the
-// application's error display before it could reach the signal's delivery.
+// A handler as the buttons call it. Its errors are shown right here, inside
+// the slot: an exception must never unwind through the toolkit's signal and
+// event delivery, which is not built to pass one on. Anything that is not a
+// std::exception is a bug and ends the program (the lambda is noexcept).
 std::function<void()> TForm1::guarded(void (TForm1::*handler)()) {
-    return [this, handler] { runHandler([this, handler] { (this->*handler)(); }); };
+    return [this, handler]() noexcept {
+        try {
+            (this->*handler)();
+        } catch (const std::exception& error) {
+            Application::instance()->showError(error);
+        }
+    };
+}
+
+// setText leaves the cursor at the end, and the field would scroll a long
+// text so that its end shows, hiding a leading sign or digits.
+void TForm1::showText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
 }
 
 // Character heights in pixels; the fields, the buttons and the window
@@ -139,18 +157,22 @@ void TForm1::fitOuterSize() {
 }
 
 void TForm1::RechnenClick() {
+    // Hiding the focused button would pass the focus on to "Ende", where
+    // the next Space would end the program.
+    const bool hadFocus = ui.Rechnen->hasFocus();
     ui.Rechnen->hide();
     ui.Clear->show();
+    if (hadFocus) ui.Clear->setFocus(Qt::OtherFocusReason);
 
     calc::OvertakingInput input = calc::readInput(utf8(ui.E_v1), utf8(ui.E_v2), utf8(ui.E_L1),
                                                   utf8(ui.E_L2), separator_);
 
     const calc::VehicleOrder order = calc::orderVehicles(input, separator_);
     if (order.exchanged) {
-        ui.E_v1->setText(QString::fromStdString(order.texts[0]));
-        ui.E_v2->setText(QString::fromStdString(order.texts[1]));
-        ui.E_L1->setText(QString::fromStdString(order.texts[2]));
-        ui.E_L2->setText(QString::fromStdString(order.texts[3]));
+        showText(ui.E_v1, QString::fromStdString(order.texts[0]));
+        showText(ui.E_v2, QString::fromStdString(order.texts[1]));
+        showText(ui.E_L1, QString::fromStdString(order.texts[2]));
+        showText(ui.E_L2, QString::fromStdString(order.texts[3]));
     }
 
     const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
@@ -166,13 +188,15 @@ void TForm1::RechnenClick() {
         return;
     }
 
-    ui.E_w->setText(QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
-    ui.E_t->setText(QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
+    showText(ui.E_w, QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
+    showText(ui.E_t, QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
 }
 
 void TForm1::ClearClick() {
+    const bool hadFocus = ui.Clear->hasFocus();
     ui.Rechnen->show();
     ui.Clear->hide();
+    if (hadFocus) ui.Rechnen->setFocus(Qt::OtherFocusReason);
     ui.Panel1->hide();
     ui.Label8->show();
     ui.Label9->show();

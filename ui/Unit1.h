@@ -19,11 +19,14 @@ public:
     // The three button handlers. Each may throw the calculation's errors
     // (calc::ConversionError, calc::ArithmeticError); what a handler did
     // before the error stays done. The buttons reach them through guarded(),
-    // which hands such an error to the application's display.
+    // which hands such an error to the running Application's display.
+    // A text a handler writes into a field shows from its beginning.
 
-    // "Rechnen": entry view -> result view or no-overtaking view.
+    // "Rechnen": entry view -> result view or no-overtaking view. When
+    // "Rechnen" had the focus, "Neue Werte", which takes its place, has it.
     void RechnenClick();
-    // "Neue Werte": back to the entry view with the start values.
+    // "Neue Werte": back to the entry view with the start values. When
+    // "Neue Werte" had the focus, "Rechnen" has it.
     void ClearClick();
     // "Ende": closes the window, which ends the program.
     void EndeClick();
@@ -39,11 +42,13 @@ private:
     void nameFields();
     void readDecimalSeparator();
     void fitOuterSize();
+    static void showText(QLineEdit* field, const QString& text);
 
     Ui::TForm1 ui;
     std::string separator_;  // the regional decimal separator, UTF-8
     bool outerSizeFitted_ = false;
 };
 
-// The main window, set by the program entry.
+// The window, set by the program entry: the design keeps this reference as
+// the program's one global.
 extern TForm1* Form1;

@@ -1,11 +1,13 @@
+#!/usr/bin/env bash
 # Builds the Debian package from the build into a scratch directory and
 # checks its name, control fields and files, and that it declares every
 # package the program needs at run time on this system: the owners of the
-# libraries it links, of the X platform plugin, of the SVG plugins that draw
-# its icon, and of the font it asks for.
-#   check-deb.sh CPACK BUILD_DIR PROJECT_VERSION QT_PLUGIN_DIR
+# libraries it links, of the X platform plugin, of the font it asks for and
+# of the toolkit's German translations.
+#   check-deb.sh CPACK BUILD_DIR PROJECT_VERSION APP_ID QT_PLUGIN_DIR QT_TRANSLATIONS_DIR
+set -euo pipefail
 source "$(dirname "$0")/common.sh"
-cpack=$1 build=$2 version=$3 qtplugins=$4
+cpack=$1 build=$2 version=$3 id=$4 qtplugins=$5 qttranslations=$6
 
 arch=$(dpkg --print-architecture)
 (cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
@@ -19,7 +21,6 @@ expect_equal "Package" "$(dpkg-deb -f "$deb" Package)" "ueberholen"
 expect_equal "Version" "$(dpkg-deb -f "$deb" Version)" "$version"
 expect_equal "Architecture" "$(dpkg-deb -f "$deb" Architecture)" "$arch"
 
-id=org.ueberholen.Ueberholen
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 expected=$(LC_ALL=C sort <<EOF
 ./usr/bin/ueberholen
@@ -74,10 +75,11 @@ for soname in "${linked[@]}"; do
   fi
 done
 
-# What the program loads without linking it: the X platform plugin and the
-# window's font, upright and bold. (Its window icon is PNG, which the
-# toolkit reads without a plugin.)
+# What the program loads without linking it: the X platform plugin, the
+# toolkit's German translations and the window's font, upright and bold.
+# (Its window icon is PNG, which the toolkit reads without a plugin.)
 need "the X platform plugin" "$qtplugins/platforms/libqxcb.so"
+need "the toolkit's German translations" "$qttranslations/qtbase_de.qm"
 for style in regular bold; do
   match=$(fc-match -f '%{family[0]}|%{file}' "Liberation Sans:$style")
   if [[ ${match%%|*} != "Liberation Sans" ]]; then
@@ -89,12 +91,17 @@ done
 
 # Each declared dependency names a package that this system has, in a
 # version that meets the declared bound (a misspelt or impossible
-# dependency would make the package uninstallable).
+# dependency would make the package uninstallable). A dependency of the
+# package is met by a package of its own architecture or of "all"; asked by
+# its bare name, dpkg-query prints one record for each architecture that
+# has the package installed, with nothing between them.
 satisfied() {  # satisfied "name (op version)"
-  local name op bound have
+  local name op bound have= qualified
   read -r name op bound <<<"$(sed 's/[()]/ /g' <<<"$1")"
   name=${name%%:*}
-  have=$(dpkg-query -W -f '${db:Status-Abbrev}|${Version}' "$name" 2>/dev/null) || return 1
+  for qualified in "$name:$arch" "$name:all"; do
+    have=$(dpkg-query -W -f '${db:Status-Abbrev}|${Version}' "$qualified" 2>/dev/null) && break
+  done
   [[ $have == ii* ]] || return 1
   [[ -z $op ]] || dpkg --compare-versions "${have#*|}" "$op" "$bound"
 }

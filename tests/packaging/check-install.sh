@@ -1,12 +1,13 @@
+#!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a desktop sees
 # there: the program, the desktop entry, the icon and the AppStream
 # metainfo, named by one id and pointing at each other, and all of them
 # passing their validators.
-#   check-install.sh CMAKE BUILD_DIR PROJECT_VERSION
+#   check-install.sh CMAKE BUILD_DIR PROJECT_VERSION APP_ID
+set -euo pipefail
 source "$(dirname "$0")/common.sh"
-cmake=$1 build=$2 version=$3
+cmake=$1 build=$2 version=$3 id=$4
 
-id=org.ueberholen.Ueberholen
 prefix=$scratch/usr
 "$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log" >&2; exit 1; }

@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # Starts the program in a private X display and checks that its window's
 # WM_CLASS is the StartupWMClass of the desktop entry, by which an X11
 # desktop matches the window to the entry (its name and icon in the task
 # bar, launch feedback that ends when the window shows).
 #   check-window-class.sh PROGRAM DESKTOP_FILE
+set -euo pipefail
 source "$(dirname "$0")/common.sh"
 program=$1 desktop=$2
 

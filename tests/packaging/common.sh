@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Sourced by the packaging checks: a scratch directory that goes away at the
 # end, and a count of failed checks that becomes the exit status. A check
 # that starts processes defines on_exit to end them.

@@ -1,45 +1,32 @@
 // The application's error display: the title that captions it, the text it
-// shows, the errors it catches, and the real message box.
+// shows, and the real error box, its text read back exactly as it holds it.
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "Application.h"
+#include "ErrorBox.h"
 #include "Unit1.h"
 
 namespace {
 
-// Throws from inside event delivery, the way a handler's error would.
-class Thrower : public QObject {
-public:
-    explicit Thrower(std::string message) : message_(std::move(message)) {}
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::User) throw std::runtime_error(message_);
-        return QObject::event(event);
-    }
+const QString kCaption = QStringLiteral("ui_error_box_test");
 
-private:
-    std::string message_;
-};
-
-// What the real box showed, read while it is open.
-struct Shown {
-    bool seen = false;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttonCount = 0;
-    QMessageBox::StandardButtons standardButtons;
-    QString caption;
-    Qt::TextFormat format = Qt::AutoText;
-    Qt::TextFormat labelFormat = Qt::AutoText;
-    QString text;
-    QString labelText;
-    Qt::WindowModality modality = Qt::NonModal;
-};
+// A field's longest text.
+constexpr int kLongest = 32767;
 
 }  // namespace
 
@@ -51,10 +38,21 @@ private slots:
     void title();
     void errorText_data();
     void errorText();
-    void notifyShowsEscapingErrors_data();
-    void notifyShowsEscapingErrors();
+    void userTextIsolated_data();
+    void userTextIsolated();
+    void showErrorUsesTheDisplay_data();
+    void showErrorUsesTheDisplay();
     void realMessageBox_data();
     void realMessageBox();
+    void boxFitsTheScreen_data();
+    void boxFitsTheScreen();
+
+private:
+    // Starts the window with `input` in E_v1 and the focus on `focus`,
+    // presses "Rechnen" and hands the error box to `read` while it is up,
+    // then presses its OK button. Returns the control focused afterwards.
+    QString withBox(const QString& input, const QString& focus,
+                    const std::function<void(ErrorBox*)>& read);
 };
 
 void ErrorBoxTest::title_data() {
@@ -103,7 +101,34 @@ void ErrorBoxTest::errorText() {
     QCOMPARE(Application::errorText(std::string_view(message.constData(), message.size())), text);
 }
 
-void ErrorBoxTest::notifyShowsEscapingErrors_data() {
+void ErrorBoxTest::userTextIsolated_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << "abc" << "\u2068abc\u2069";
+    QTest::newRow("empty") << "" << "\u2068\u2069";
+    QTest::newRow("NUL") << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8")
+                         << "\u20687\u24008\u2069";
+    QTest::newRow("tab, line feed, carriage return")
+        << "a\tb\nc\rd" << "\u2068a\u2409b\u240ac\u240dd\u2069";
+    QTest::newRow("escape and unit separator") << "\x1b[31m\x1f" << "\u2068\u241b[31m\u241f\u2069";
+    QTest::newRow("DEL") << "1\x7f" << "\u20681\u2421\u2069";
+    QTest::newRow("right-to-left override, contained") << "\u202e12" << "\u2068\u202e12\u2069";
+    QTest::newRow("balanced isolate") << "\u2067a\u2069" << "\u2068\u2067a\u2069\u2069";
+    QTest::newRow("PDI that would close the isolate")
+        << "\u2069\u202e12" << "\u2068\u2068\u2069\u202e12\u2069";
+    QTest::newRow("isolate left open") << "\u2067\u05d0" << "\u2068\u2067\u05d0\u2069\u2069";
+    QTest::newRow("C1 and other characters as they are") << "\u0085\u00a0\u05d0"
+                                                       << "\u2068\u0085\u00a0\u05d0\u2069";
+}
+
+void ErrorBoxTest::userTextIsolated() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(Application::isolatedUserText(text), shown);
+}
+
+void ErrorBoxTest::showErrorUsesTheDisplay_data() {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("text");
     QTest::newRow("German message") << QByteArray("Ungültige Gleitkommaoperation")
@@ -111,87 +136,197 @@ void ErrorBoxTest::notifyShowsEscapingErrors_data() {
     QTest::newRow("markup") << QByteArray("<img src=\"x.png\">") << "<img src=\"x.png\">.";
 }
 
-void ErrorBoxTest::notifyShowsEscapingErrors() {
+void ErrorBoxTest::showErrorUsesTheDisplay() {
     QFETCH(QByteArray, message);
     QFETCH(QString, text);
     QStringList shown;
     Application::instance()->setErrorDisplay(
         [&shown](const QString& caption, const QString& body) { shown << caption << body; });
-    Thrower thrower(message.toStdString());
-    QEvent event(QEvent::User);
-    const bool handled = QCoreApplication::sendEvent(&thrower, &event);
+    Application::instance()->showError(std::runtime_error(message.toStdString()));
     Application::instance()->setErrorDisplay({});
-    QVERIFY(!handled);
-    QCOMPARE(shown, (QStringList{"ui_error_box_test", text}));
+    QCOMPARE(shown, (QStringList{kCaption, text}));
 }
 
-void ErrorBoxTest::realMessageBox_data() {
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("letters") << "abc" << "'abc' ist kein gültiger Gleitkommawert.";
-    QTest::newRow("bold markup") << "<b>x</b>" << "'<b>x</b>' ist kein gültiger Gleitkommawert.";
-    QTest::newRow("image markup") << "<img src=\"file:///nonexistent/x.png\">"
-                                  << "'<img src=\"file:///nonexistent/x.png\">' ist kein "
-                                     "gültiger Gleitkommawert.";
-}
-
-void ErrorBoxTest::realMessageBox() {
-    QFETCH(QString, input);
-    QFETCH(QString, text);
+QString ErrorBoxTest::withBox(const QString& input, const QString& focus,
+                              const std::function<void(ErrorBox*)>& read) {
     TForm1 form;
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (!QTest::qWaitForWindowActive(&form)) return QStringLiteral("window never active");
     auto* field = form.findChild<QLineEdit*>(QStringLiteral("E_v1"));
     auto* rechnen = form.findChild<QPushButton*>(QStringLiteral("Rechnen"));
-    auto* focused = form.findChild<QLineEdit*>(QStringLiteral("E_L2"));
-    QVERIFY(field && rechnen && focused);
     field->setText(input);
-    focused->setFocus();
+    form.findChild<QWidget*>(focus)->setFocus();
 
-    // Read the box while it is up, then press its OK button.
-    Shown shown;
+    bool seen = false;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+        auto* box = qobject_cast<ErrorBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
         poll.stop();
-        shown.seen = true;
-        shown.icon = box->icon();
-        shown.buttonCount = box->buttons().size();
-        shown.standardButtons = box->standardButtons();
-        shown.caption = box->windowTitle();
-        shown.format = box->textFormat();
-        shown.text = box->text();
-        shown.modality = box->windowModality();
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            shown.labelFormat = label->textFormat();
-            shown.labelText = label->text();
-        }
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok) {
-            QTest::mouseClick(ok, Qt::LeftButton);
-        } else {
-            box->reject();
-        }
+        seen = true;
+        read(box);
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
     });
     poll.start();
     rechnen->click();  // returns once the box is closed
     poll.stop();
+    if (!seen) return QStringLiteral("no box");
+    if (QApplication::activeModalWidget()) return QStringLiteral("box still open");
+    QTest::qWait(0);
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QStringLiteral("nothing");
+}
 
-    QVERIFY(shown.seen);
-    QCOMPARE(shown.icon, QMessageBox::Critical);
-    QCOMPARE(shown.buttonCount, 1);
-    QCOMPARE(shown.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(shown.caption, QStringLiteral("ui_error_box_test"));
-    QCOMPARE(shown.modality, Qt::ApplicationModal);
-    QCOMPARE(shown.format, Qt::PlainText);
-    QCOMPARE(shown.text, text);
-    QCOMPARE(shown.labelFormat, Qt::PlainText);
-    QCOMPARE(shown.labelText, text);
-    QVERIFY(!QApplication::activeModalWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), focused);
+void ErrorBoxTest::realMessageBox_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focusAfter");
+
+    QTest::newRow("letters") << "abc" << "E_L2"
+                             << "'\u2068abc\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    QTest::newRow("bold markup") << "<b>x</b>" << "E_L2"
+                                 << "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert."
+                                 << "E_L2";
+    QTest::newRow("image markup") << "<img src=\"file:///nonexistent/x.png\">" << "E_L2"
+                                  << "'\u2068<img src=\"file:///nonexistent/x.png\">\u2069' ist "
+                                     "kein gültiger Gleitkommawert."
+                                  << "E_L2";
+    QTest::newRow("focus back on Neue Werte, which took the place of Rechnen")
+        << "abc" << "Rechnen" << "'\u2068abc\u2069' ist kein gültiger Gleitkommawert."
+        << "Clear";
+    QTest::newRow("Hebrew keeps the sentence left-to-right")
+        << "\u05e9\u05dc\u05d5\u05dd" << "E_L2"
+        << "'\u2068\u05e9\u05dc\u05d5\u05dd\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    QTest::newRow("right-to-left override cannot mirror the sentence")
+        << "\u202e12" << "E_L2" << "'\u2068\u202e12\u2069' ist kein gültiger Gleitkommawert."
+        << "E_L2";
+    QTest::newRow("PDI cannot end the isolate early")
+        << "\u2069\u202e12" << "E_L2"
+        << "'\u2068\u2068\u2069\u202e12\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    QTest::newRow("NUL cannot cut the message")
+        << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8") << "E_L2"
+        << "'\u20687\u24008\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    QTest::newRow("controls make no line breaks")
+        << "1\t2\n3\r4\x7f" << "E_L2"
+        << "'\u20681\u24092\u240a3\u240d4\u2421\u2069' ist kein gültiger Gleitkommawert."
+        << "E_L2";
+}
+
+void ErrorBoxTest::realMessageBox() {
+    QFETCH(QString, input);
+    QFETCH(QString, focus);
+    QFETCH(QString, text);
+    QFETCH(QString, focusAfter);
+    // The library's words after the user's text: each stands right of the
+    // one before, whatever the text holds.
+    const QString words = QStringLiteral("' ist kein gültiger Gleitkommawert.");
+
+    QString caption;
+    Qt::WindowModality modality = Qt::NonModal;
+    QStringList buttons;
+    QString shown;
+    bool readOnly = false;
+    bool iconIsCritical = false;
+    qsizetype lines = 0;
+    QList<qreal> wordsX;
+    qreal openingQuoteX = -1;
+    const QString focused = withBox(input, focus, [&](ErrorBox* box) {
+        caption = box->windowTitle();
+        modality = box->windowModality();
+        for (const QPushButton* button : box->findChildren<QPushButton*>()) {
+            buttons << button->text();
+        }
+        shown = box->text();
+        readOnly = box->textView()->isReadOnly();
+        const auto* icon = box->findChild<QLabel*>(QStringLiteral("icon"));
+        const QStyle* style = box->style();
+        const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+        iconIsCritical =
+            icon && icon->pixmap().toImage() ==
+                        style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+                            .pixmap(QSize(size, size), box->devicePixelRatio())
+                            .toImage();
+        const QTextBlock block = box->textView()->document()->firstBlock();
+        const QTextLayout* layout = block.layout();
+        lines = layout->lineCount();
+        const QTextLine line = layout->lineAt(0);
+        openingQuoteX = line.cursorToX(0);
+        const int first = static_cast<int>(shown.size() - words.size());
+        for (int i = first; i <= static_cast<int>(shown.size()); ++i) wordsX << line.cursorToX(i);
+    });
+    QCOMPARE(focused, focusAfter);
+    QCOMPARE(caption, kCaption);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(iconIsCritical);
+    QVERIFY(readOnly);
+    QCOMPARE(shown, text);
+    QCOMPARE(lines, 1);
+    QVERIFY(shown.endsWith(words));
+    for (qsizetype i = 1; i < wordsX.size(); ++i) {
+        QVERIFY2(wordsX[i] > wordsX[i - 1], qPrintable(QStringLiteral("character %1").arg(i)));
+    }
+    QVERIFY(openingQuoteX < wordsX.front());
+    QCOMPARE(openingQuoteX, 0);
+}
+
+void ErrorBoxTest::boxFitsTheScreen_data() {
+    QTest::addColumn<QString>("input");
+    QString words;
+    while (words.size() < kLongest) words += QStringLiteral("abc ");
+    QTest::newRow("longest text with spaces") << words.left(kLongest);
+    QTest::newRow("longest text without spaces") << QString(kLongest, u'7');
+}
+
+// A box for the longest text a field holds fits the screen with its frame,
+// OK in view; the whole text is in it, wrapped to its width, selectable,
+// and scrolls.
+void ErrorBoxTest::boxFitsTheScreen() {
+    QFETCH(QString, input);
+    QRect available;
+    QRect frame;
+    QRect ok;
+    QString shown;
+    QString selected;
+    bool okVisible = false;
+    int scrollRange = 0;
+    qreal widest = 0;
+    int viewWidth = 0;
+    bool sideways = true;
+    withBox(input, QStringLiteral("E_L2"), [&](ErrorBox* box) {
+        available = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        okVisible = box->okButton()->isVisible();
+        ok = QRect(box->okButton()->mapToGlobal(QPoint(0, 0)), box->okButton()->size());
+        shown = box->text();
+        scrollRange = box->textView()->verticalScrollBar()->maximum();
+        const QTextLayout* layout = box->textView()->document()->firstBlock().layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+        }
+        viewWidth = box->textView()->viewport()->width();
+        sideways = box->textView()->horizontalScrollBar()->isVisible();
+        box->textView()->selectAll();
+        selected = box->textView()->textCursor().selectedText();
+    });
+    const QString text =
+        QStringLiteral("'\u2068") + input + QStringLiteral("\u2069' ist kein gültiger Gleitkommawert.");
+    QCOMPARE(shown, text);
+    QCOMPARE(selected, text);
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
+    QVERIFY(okVisible);
+    QVERIFY(frame.contains(ok));
+    QVERIFY(scrollRange > 0);
+    // Wrapped, not cut: every line fits the width, nothing hides sideways.
+    QVERIFY2(widest <= viewWidth, qPrintable(QStringLiteral("%1 > %2").arg(widest).arg(viewWidth)));
+    QVERIFY(!sideways);
 }
 
 int main(int argc, char* argv[]) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -70,11 +71,17 @@ private slots:
     void faults_data();
     void faults();
     void handlerLetsErrorsOut();
+    void writtenTextsShowTheirBeginning_data();
+    void writtenTextsShowTheirBeginning();
 
     void tabOrder_data();
     void tabOrder();
     void keysDoNothing_data();
     void keysDoNothing();
+    void focusTakesTheHiddenButtonsPlace_data();
+    void focusTakesTheHiddenButtonsPlace();
+
+    void fieldMenusInGerman();
 
     void localeChange_data();
     void localeChange();
@@ -509,16 +516,16 @@ void WindowTest::faults_data() {
 
     QTest::newRow("letters in E_v1")
         << QStringList{"abc", "105", "15", "15"}
-        << "'abc' ist kein gültiger Gleitkommawert." << "abc|105|15|15||";
+        << "'\u2068abc\u2069' ist kein gültiger Gleitkommawert." << "abc|105|15|15||";
     QTest::newRow("dot with a comma separator, lengths not examined")
         << QStringList{"100", "12.5", "x", "y"}
-        << "'12.5' ist kein gültiger Gleitkommawert." << "100|12.5|x|y||";
+        << "'\u206812.5\u2069' ist kein gültiger Gleitkommawert." << "100|12.5|x|y||";
     QTest::newRow("empty E_L2")
         << QStringList{"100", "105", "15", ""}
-        << "'' ist kein gültiger Gleitkommawert." << "100|105|15|||";
+        << "'\u2068\u2069' ist kein gültiger Gleitkommawert." << "100|105|15|||";
     QTest::newRow("blanks named in the message")
         << QStringList{"100", "105", " 1 5 ", "15"}
-        << "' 1 5 ' ist kein gültiger Gleitkommawert." << "100|105| 1 5 |15||";
+        << "'\u2068 1 5 \u2069' ist kein gültiger Gleitkommawert." << "100|105| 1 5 |15||";
     QTest::newRow("beyond binary64, rest not examined")
         << QStringList{"1E400", "105", "x", "15"}
         << "Gleitkommaüberlauf." << "1E400|105|x|15||";
@@ -530,10 +537,23 @@ void WindowTest::faults_data() {
         << "Ungültige Gleitkommaoperation." << "0|5E-324|0|0||";
     QTest::newRow("bold markup")
         << QStringList{"<b>x</b>", "105", "15", "15"}
-        << "'<b>x</b>' ist kein gültiger Gleitkommawert." << "<b>x</b>|105|15|15||";
+        << "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert." << "<b>x</b>|105|15|15||";
+    // The user's text stands in a bidi isolate and shows its controls.
+    QTest::newRow("Hebrew cannot turn the sentence right-to-left")
+        << QStringList{"\u05e9\u05dc\u05d5\u05dd", "105", "15", "15"}
+        << "'\u2068\u05e9\u05dc\u05d5\u05dd\u2069' ist kein gültiger Gleitkommawert."
+        << "\u05e9\u05dc\u05d5\u05dd|105|15|15||";
+    QTest::newRow("right-to-left override cannot mirror the sentence")
+        << QStringList{"\u202e12", "105", "15", "15"}
+        << "'\u2068\u202e12\u2069' ist kein gültiger Gleitkommawert."
+        << "\u202e12|105|15|15||";
+    QTest::newRow("NUL cannot cut the message")
+        << QStringList{QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8"), "105", "15", "15"}
+        << "'\u20687\u24008\u2069' ist kein gültiger Gleitkommawert."
+        << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8|105|15|15||");
     QTest::newRow("image markup")
         << QStringList{"100", "<img src=\"file:///nonexistent/x.png\">", "15", "15"}
-        << "'<img src=\"file:///nonexistent/x.png\">' ist kein gültiger Gleitkommawert."
+        << "'\u2068<img src=\"file:///nonexistent/x.png\">\u2069' ist kein gültiger Gleitkommawert."
         << "100|<img src=\"file:///nonexistent/x.png\">|15|15||";
 }
 
@@ -560,6 +580,42 @@ void WindowTest::handlerLetsErrorsOut() {
     enter({"1E400", "105", "15", "15"});
     QVERIFY_THROWS_EXCEPTION(calc::ArithmeticError, form_->RechnenClick());
     QCOMPARE(errors_, QStringList());
+}
+
+void WindowTest::writtenTextsShowTheirBeginning_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("negative time keeps its minus in view")
+        << QStringList{"100", "100,00000000000003", "-1000", "0"} << "E_t"
+        << "-1,26663739519795E17";
+    QTest::newRow("huge time keeps its first digit in view")
+        << QStringList{"0", "3,6E-300", "8,88888888888888", "0"} << "E_t"
+        << "8,88888888888888E300";
+    QTest::newRow("length written back after an exchange keeps its minus in view")
+        << QStringList{"105", "100", "15", "-1,23456789012345E-300"} << "E_L1"
+        << "-1,23456789012345E-300";
+}
+
+// A text the window writes shows from its beginning; the user can still
+// scroll to its end.
+void WindowTest::writtenTextsShowTheirBeginning() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    enter(texts);
+    press("Rechnen");
+    auto* edit = child<QLineEdit>(field.toLatin1().constData());
+    QCOMPARE(edit->text(), text);
+    QVERIFY(!edit->hasFocus());
+    const QImage shown = edit->grab().toImage();
+    edit->end(false);
+    const QImage end = edit->grab().toImage();
+    edit->home(false);
+    const QImage beginning = edit->grab().toImage();
+    QVERIFY2(end != beginning, "the text fits the field, so the case shows nothing");
+    QVERIFY(shown == beginning);
 }
 
 // ---- keyboard -------------------------------------------------------------
@@ -645,6 +701,67 @@ void WindowTest::keysDoNothing() {
     QCOMPARE(fields(), fieldsAfter);
     QVERIFY(form_->isVisible());
     QCOMPARE(errors_, QStringList());
+}
+
+void WindowTest::focusTakesTheHiddenButtonsPlace_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("actions");  // click, tab or space
+    QTest::addColumn<QStringList>("after");    // view, then the focused control
+
+    QTest::newRow("click Rechnen, Space, Space")
+        << QStringList{"100", "105", "15", "15"} << QStringList{"click", "space", "space"}
+        << QStringList{kResultView + " @Clear", kEntryView + " @Rechnen",
+                       kResultView + " @Clear"};
+    // Tab x4 from E_v1 reaches "Rechnen".
+    const QStringList tabs{"tab", "tab", "tab", "tab"};
+    const QStringList tabbed{kEntryView + " @E_v2", kEntryView + " @E_L1", kEntryView + " @E_L2",
+                             kEntryView + " @Rechnen"};
+    QTest::newRow("Tab x4, Space, Space")
+        << QStringList{"100", "105", "15", "15"} << tabs + QStringList{"space", "space"}
+        << tabbed + QStringList{kResultView + " @Clear", kEntryView + " @Rechnen"};
+    QTest::newRow("no overtaking, Space, Space")
+        << QStringList{"50", "50", "10", "10"} << tabs + QStringList{"space", "space"}
+        << tabbed + QStringList{kNoOvertakingView + " @Clear", kEntryView + " @Rechnen"};
+    QTest::newRow("conversion error, Space")
+        << QStringList{"abc", "105", "15", "15"} << QStringList{"click", "space"}
+        << QStringList{kResultView + " @Clear", kEntryView + " @Rechnen"};
+}
+
+// When the focused button hides, the focus goes to the button that takes its
+// place, never on to "Ende", where the next Space would end the program.
+void WindowTest::focusTakesTheHiddenButtonsPlace() {
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, after);
+    enter(texts);
+    child("E_v1")->setFocus();
+    QStringList seen;
+    for (const QString& action : actions) {
+        if (action == QLatin1String("click")) {
+            press("Rechnen");
+        } else {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) break;  // the window has closed
+            QTest::keyClick(focus, action == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Space);
+        }
+        const QWidget* focus = QApplication::focusWidget();
+        seen << view() + " @" + (focus ? focus->objectName() : QStringLiteral("nothing"));
+    }
+    QCOMPARE(seen, after);
+    QVERIFY(form_->isVisible());
+}
+
+// The toolkit's own texts follow the user's language: the fields' context
+// menu under de_DE.
+void WindowTest::fieldMenusInGerman() {
+    const std::unique_ptr<QMenu> menu(child<QLineEdit>("E_v1")->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{"&Rückgängig\tStrg+Z", "Wieder&herstellen\tStrg+Y",
+                                 "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C",
+                                 "Einf&ügen\tStrg+V", "Löschen", "Alles auswählen\tStrg+A"}));
 }
 
 // ---- the decimal separator ------------------------------------------------
