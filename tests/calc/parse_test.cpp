@@ -38,8 +38,14 @@ std::string exactText(const std::string& odd, int q) {
         }
         for (; carry; carry /= kBase) chunks.push_back(carry % kBase);
     };
-    const std::uint64_t factor = q >= 0 ? 2 : 5;
-    for (int i = 0; i < (q >= 0 ? q : -q); ++i) multiply(factor);
+    // 2^29 and 5^12 keep each product of a chunk below 2^64.
+    const std::uint64_t prime = q >= 0 ? 2 : 5;
+    const int batch = q >= 0 ? 29 : 12;
+    for (int left = q >= 0 ? q : -q; left > 0; left -= batch) {
+        std::uint64_t factor = 1;
+        for (int i = 0; i < (left < batch ? left : batch); ++i) factor *= prime;
+        multiply(factor);
+    }
     std::string digits = std::to_string(chunks.back());
     for (std::size_t i = chunks.size() - 1; i-- > 0;) {
         const std::string part = std::to_string(chunks[i]);
