@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds ueberholen and runs every test: the tests of the calculation and
-# the window, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# the window, the same calculation tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the calculation's tests cross-built for
+# aarch64, i686, s390x and Windows x64 and run emulated, and a bounded
+# fuzzing run.
 #   scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +21,5 @@ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$sanitized" -j "$jobs"
 ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 
-if [[ -x "$root/scripts/fuzz.sh" ]]; then
-  "$root/scripts/fuzz.sh" 30
-fi
+"$root/scripts/cross-test.sh"
+"$root/scripts/fuzz.sh" 30
