@@ -36,17 +36,24 @@ private:
 // Exponent digits are read only while the exponent read so far is below 500;
 // a digit left over after that makes the text invalid.
 //
-// The value is the decimal value of the text rounded once to extended
-// precision (round to nearest, ties to even), whatever its length.
-//   parseNumber(" +1E2 ", ",") -> 100
-//   parseNumber(",", ",")      -> 0
-//   parseNumber("1E400", ",")  -> 1e400 (beyond binary64: readInput faults)
-//   parseNumber("12.5", ",")   -> throws ConversionError
-//   parseNumber("1E5000", ",") -> throws ConversionError (exponent digits)
-//   parseNumber("1E4933", ",") -> throws ConversionError (extended overflow)
-// An empty text, any other shape and a value beyond the extended range raise
-// ConversionError naming the text. A value below the normal extended range
-// (about 3.4e-4932, far below every binary64) reads as a zero of its sign.
+// The value is the decimal value of the text rounded once to the extended
+// format (64-bit significand, round to nearest, ties to even), for a text of
+// any length: every digit counts. A text of at most 19 significant digits
+// and a decimal scale of at most 27 in magnitude is one operation on exact
+// operands (digits x 10^scale or digits / 10^-scale); any other text is
+// rounded exactly in integers.
+//   parseNumber(" +1E2 ", ",")               -> 100
+//   parseNumber(",", ",")                    -> 0
+//   parseNumber("18446744073709551617", ",") -> 2^64 (a halfway point: ties to even)
+//   parseNumber("1E400", ",")                -> 1e400 (beyond binary64: readInput faults)
+//   parseNumber("12.5", ",")                 -> throws ConversionError
+//   parseNumber("1E5000", ",")               -> throws ConversionError (exponent digits)
+//   parseNumber("1E4933", ",")               -> throws ConversionError (extended overflow)
+// An empty text, any other shape and a value that rounds beyond the
+// extended range (to 2^16384, about 1.19e4932, or more) raise
+// ConversionError naming the text. A value that rounds below the normal
+// extended range (under 2^-16382, about 3.36e-4932, far below every
+// binary64) reads as a zero of its sign.
 Extended parseNumber(std::string_view text, std::string_view separator);
 
 // Both formats first take the value's 18 leading significant digits,
