@@ -144,7 +144,14 @@ void primitive(benchmark::State& state, F f) {
 
 void BM_Add(benchmark::State& state) { primitive(state, d::add); }
 void BM_Multiply(benchmark::State& state) { primitive(state, d::multiply); }
-void BM_Divide(benchmark::State& state) { primitive(state, d::divide); }
+void BM_Divide(benchmark::State& state) {
+    primitive(state, [](calc::Extended a, calc::Extended b) { return d::divide(a, b); });
+}
+// By a divisor known in advance, as the km/h divisor and the powers of ten.
+void BM_DivideByConstant(benchmark::State& state) {
+    static const d::Divisor divisor = d::divisorOf(calc::kKmhPerMs);
+    primitive(state, [](calc::Extended a, calc::Extended) { return d::divide(a, divisor); });
+}
 void BM_Store(benchmark::State& state) {
     primitive(state, [](calc::Extended a, calc::Extended) {
         double v = 0;
@@ -192,6 +199,7 @@ BENCHMARK_CAPTURE(BM_Standard, exchange, kExchange);
 BENCHMARK(BM_Add);
 BENCHMARK(BM_Multiply);
 BENCHMARK(BM_Divide);
+BENCHMARK(BM_DivideByConstant);
 BENCHMARK(BM_Store);
 BENCHMARK(BM_LeadingDigits);
 #if defined(__i386__) || defined(__x86_64__)

@@ -32,10 +32,11 @@ for case in ("start", "exchange"):
     standard = median[f"BM_Standard/{case}"]
     print(f"{case}: exact {exact:.1f} ns, naive {naive:.1f} ns, standard {standard:.1f} ns")
     print(f"  ratio exact/naive = {exact / naive:.2f}, exact/standard = {exact / standard:.2f}")
-for op in ("Add", "Multiply", "Divide", "Store"):
+for op in ("Add", "Multiply", "Divide", "DivideByConstant", "Store"):
     line = f"{op}: {median[f'BM_{op}']:.2f} ns"
-    if f"BM_{op}X87" in median:
-        line += f" (x87 {median[f'BM_{op}X87']:.2f} ns)"
+    x87 = "BM_DivideX87" if op == "DivideByConstant" else f"BM_{op}X87"
+    if x87 in median:
+        line += f" (x87 {median[x87]:.2f} ns)"
     print(line)
 print(f"LeadingDigits: {median['BM_LeadingDigits']:.2f} ns")
 PY

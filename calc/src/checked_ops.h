@@ -71,4 +71,9 @@ inline double quotient(Extended dividend, Extended divisor) {
     return store(divide(dividend, divisor));
 }
 
+// dividend / a constant divisor, never zero.
+inline double quotient(Extended dividend, const Divisor& divisor) {
+    return store(divide(dividend, divisor));
+}
+
 }  // namespace calc::detail

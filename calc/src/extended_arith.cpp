@@ -14,6 +14,7 @@ constexpr std::size_t kLimbs = 26;
 struct PowerTable {
     std::array<std::uint64_t, kLargestPowerOfTen + 1> significand{};
     std::array<std::int32_t, kLargestPowerOfTen + 1> exponent{};
+    std::array<std::uint64_t, kLargestPowerOfTen + 1> reciprocal{};
 };
 
 constexpr PowerTable makePowerTable() {
@@ -52,6 +53,7 @@ constexpr PowerTable makePowerTable() {
         }
         table.significand[static_cast<std::size_t>(n)] = sig;
         table.exponent[static_cast<std::size_t>(n)] = exponent;
+        table.reciprocal[static_cast<std::size_t>(n)] = reciprocalOf(sig);
     }
     return table;
 }
@@ -67,6 +69,11 @@ static_assert(kPowers.significand[27] == 0xCECB8F27F4200F3A && kPowers.exponent[
 Extended powerOfTen(int n) {
     const auto i = static_cast<std::size_t>(n);
     return Extended(false, kPowers.exponent[i], kPowers.significand[i]);
+}
+
+Divisor powerOfTenDivisor(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    return {Extended(false, kPowers.exponent[i], kPowers.significand[i]), kPowers.reciprocal[i]};
 }
 
 }  // namespace calc::detail

@@ -164,25 +164,30 @@ inline Extended multiply(Extended a, Extended b) {
     return roundWide(negative, exponent, p.high, p.low);
 }
 
-// a / b for b != 0, rounded once.
-inline Extended divide(Extended a, Extended b) {
-    const bool negative = a.negative() != b.negative();
-    if (a.isZero()) return Extended(negative, 0, 0);
-    const std::uint64_t as = a.significand(), bs = b.significand();
-    // A power of two divides exactly.
-    if (bs == std::uint64_t{1} << 63) return Extended(negative, a.exponent() - b.exponent(), as);
-    // A dividend shifted so that the quotient has exactly 64 bits: as x 2^63
-    // when as >= bs, as x 2^64 otherwise; both keep the high word below bs.
-    int exponent = a.exponent() - b.exponent();
+// A divisor known in advance, with the reciprocal of its significand, so
+// that dividing by it takes multiplications and no division.
+struct Divisor {
+    Extended value;
+    std::uint64_t reciprocal = 0;
+};
+
+constexpr Divisor divisorOf(Extended value) { return {value, reciprocalOf(value.significand())}; }
+
+// The quotient of two significands, rounded once: a dividend shifted so
+// that the quotient has exactly 64 bits, as x 2^63 when as >= bs and
+// as x 2^64 otherwise, both with the high word below bs; the remainder
+// against half the divisor decides, without overflow.
+template <typename WideQuotient>
+Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::uint64_t bs,
+                            WideQuotient wideQuotient) {
     std::uint64_t remainder;
     std::uint64_t q;
     if (as >= bs) {
-        q = divideWide(as >> 1, as << 63, bs, remainder);
+        q = wideQuotient(as >> 1, as << 63, remainder);
     } else {
-        q = divideWide(as, 0, bs, remainder);
+        q = wideQuotient(as, 0, remainder);
         --exponent;
     }
-    // The remainder against half the divisor decides, without overflow.
     const std::uint64_t rest = bs - remainder;
     if (remainder > rest || (remainder == rest && (q & 1))) {
         if (++q == 0) {
@@ -191,6 +196,32 @@ inline Extended divide(Extended a, Extended b) {
         }
     }
     return Extended(negative, exponent, q);
+}
+
+// a / b for b != 0, rounded once.
+inline Extended divide(Extended a, Extended b) {
+    const bool negative = a.negative() != b.negative();
+    if (a.isZero()) return Extended(negative, 0, 0);
+    const std::uint64_t bs = b.significand();
+    // A power of two divides exactly.
+    if (bs == std::uint64_t{1} << 63) {
+        return Extended(negative, a.exponent() - b.exponent(), a.significand());
+    }
+    return divideSignificands(negative, a.exponent() - b.exponent(), a.significand(), bs,
+                              [bs](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
+                                  return divideWide(high, low, bs, r);
+                              });
+}
+
+// a / b as divide(a, b.value) gives it.
+inline Extended divide(Extended a, const Divisor& b) {
+    const bool negative = a.negative() != b.value.negative();
+    if (a.isZero()) return Extended(negative, 0, 0);
+    const std::uint64_t bs = b.value.significand(), reciprocal = b.reciprocal;
+    return divideSignificands(negative, a.exponent() - b.value.exponent(), a.significand(), bs,
+                              [bs, reciprocal](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
+                                  return divideWideByReciprocal(high, low, bs, reciprocal, r);
+                              });
 }
 
 // -------------------------------------------------------- leaving the unit
@@ -257,5 +288,7 @@ inline std::uint64_t roundToInteger(Extended x) {
 // subnormal, and one step more while they settle the decimal exponent.
 inline constexpr int kLargestPowerOfTen = 343;
 Extended powerOfTen(int n);
+// The same power as a divisor.
+Divisor powerOfTenDivisor(int n);
 
 }  // namespace calc::detail

@@ -11,7 +11,7 @@ constexpr std::uint64_t kTenToThe18 = 1000000000000000000;
 // |value| x 10^k in one extended operation, rounded to an integer.
 std::uint64_t scaled(Extended magnitude, int k) {
     const Extended product =
-        k >= 0 ? multiply(magnitude, powerOfTen(k)) : divide(magnitude, powerOfTen(-k));
+        k >= 0 ? multiply(magnitude, powerOfTen(k)) : divide(magnitude, powerOfTenDivisor(-k));
     return roundToInteger(product);
 }
 

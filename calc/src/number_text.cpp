@@ -1,6 +1,9 @@
 #include "calc/number_text.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "checked_ops.h"
 #include "leading_digits.h"
@@ -58,33 +61,52 @@ void spell(Decimal& d, std::uint64_t q) {
     if (i) d.digits[0] = static_cast<char>('0' + q);
 }
 
-// Keeps k = min(keep, 15) of the 18 leading digits: digit k+1 from 5 to 9
-// rounds up, which is the remainder below digit k against 5 x 10^(17-k);
+// n / 10^j with the remainder, for each j a division by a constant, which
+// compiles to a multiplication where a division by a variable would wait on
+// the divider.
+using PowerDivision = std::uint64_t (*)(std::uint64_t n, std::uint64_t& remainder);
+
+template <std::size_t J>
+std::uint64_t divideByPowerOfTen(std::uint64_t n, std::uint64_t& remainder) {
+    remainder = n % kPowersOfTen[J];
+    return n / kPowersOfTen[J];
+}
+
+template <std::size_t... J>
+constexpr std::array<PowerDivision, sizeof...(J)> powerDivisions(std::index_sequence<J...>) {
+    return {&divideByPowerOfTen<J>...};
+}
+
+constexpr auto kPowerDivisions = powerDivisions(std::make_index_sequence<19>{});
+
+// Keeps k = min(keep, 15) of the 18 leading digits in d: digit k+1 from 5 to
+// 9 rounds up, which is the remainder below digit k against 5 x 10^(17-k);
 // 0 to 4 truncates. Trailing zeros go, and a zero loses its sign.
-Decimal rounded(bool negative, detail::LeadingDigits digits, int keep) {
+void round(bool negative, detail::LeadingDigits digits, int keep, Decimal& d) {
     const int k = keep < 15 ? keep : 15;
-    if (digits.digits == 0 || k < 0) return {};
-    const std::uint64_t unit = kPowersOfTen[18 - k];
-    std::uint64_t q = digits.digits / unit;
-    Decimal d;
-    d.negative = negative;
-    d.count = k;
-    d.e = digits.e;
-    if (digits.digits % unit >= unit / 2) {
+    if (digits.digits == 0 || k < 0) return;
+    const auto j = static_cast<std::size_t>(18 - k);
+    std::uint64_t rest;
+    std::uint64_t q = kPowerDivisions[j](digits.digits, rest);
+    int count = k;
+    int e = digits.e;
+    if (rest >= kPowersOfTen[j] / 2) {
         if (++q == kPowersOfTen[k]) {
             // All nines (or k = 0 and d1 >= 5): a single 1, one place up.
             q = 1;
-            d.count = 1;
-            ++d.e;
+            count = 1;
+            ++e;
         }
     }
-    if (q == 0) return {};
+    if (q == 0) return;
     while (q % 10 == 0) {
         q /= 10;
-        --d.count;
+        --count;
     }
+    d.negative = negative;
+    d.count = count;
+    d.e = e;
     spell(d, q);
-    return d;
 }
 
 // A text being built, with the separator in place. The longest text without
@@ -193,14 +215,17 @@ bool isNegative(double value) { return (detail::bitsOf(value) & detail::kSignBit
 std::string formatGeneral(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
-    return generalText(rounded(isNegative(value), detail::leadingDigits(value), 15), separator);
+    Decimal d;
+    round(isNegative(value), detail::leadingDigits(value), 15, d);
+    return generalText(d, separator);
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     const detail::LeadingDigits digits = detail::leadingDigits(value);
-    const Decimal d = rounded(isNegative(value), digits, digits.e + 2);
+    Decimal d;
+    round(isNegative(value), digits, digits.e + 2, d);
     if (d.e > 15) return generalText(d, separator);
     Text text(separator);
     if (d.count == 0) {

@@ -5,6 +5,11 @@
 #include "checked_ops.h"
 
 namespace calc {
+namespace {
+
+constexpr detail::Divisor kKmhPerMsDivisor = detail::divisorOf(kKmhPerMs);
+
+}  // namespace
 
 OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
@@ -40,8 +45,8 @@ OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     const double gap2 = quotient(v2, two);
     const double s = store(add(add(add(operand(input.L1), operand(input.L2)), fromDouble(gap1)),
                                fromDouble(gap2)));
-    const double u1 = quotient(v1, kKmhPerMs);
-    const double u2 = quotient(v2, kKmhPerMs);
+    const double u1 = quotient(v1, kKmhPerMsDivisor);
+    const double u2 = quotient(v2, kKmhPerMsDivisor);
     const double du = difference(u2, u1);
     outcome.t = quotient(fromDouble(s), fromDouble(du));
     outcome.w = product(outcome.t, u2);

@@ -89,7 +89,7 @@ Extended exactly(std::uint64_t digits, std::int64_t scale) {
     const Extended integer = detail::fromInteger(digits);
     if (scale == 0) return integer;
     return scale >= 0 ? detail::multiply(integer, detail::powerOfTen(static_cast<int>(scale)))
-                      : detail::divide(integer, detail::powerOfTen(static_cast<int>(-scale)));
+                      : detail::divide(integer, detail::powerOfTenDivisor(static_cast<int>(-scale)));
 }
 
 // n x 2^scale rounded once to 64 bits, n != 0, the exponent unbounded.

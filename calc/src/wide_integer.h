@@ -48,7 +48,7 @@ inline int trailingZeros(std::uint64_t x) {
 }
 
 // The exact product a x b from 32-bit halves.
-inline Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
+constexpr Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLow = a & 0xffffffff, aHigh = a >> 32;
     const std::uint64_t bLow = b & 0xffffffff, bHigh = b >> 32;
     const std::uint64_t ll = aLow * bLow;
@@ -63,8 +63,8 @@ inline Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
 // (high x 2^64 + low) / divisor from 32-bit halves, for a divisor with its
 // top bit set and high < divisor, so that the quotient fits 64 bits;
 // remainder gets the rest.
-inline std::uint64_t divideWideByHalves(std::uint64_t high, std::uint64_t low,
-                                        std::uint64_t divisor, std::uint64_t& remainder) {
+constexpr std::uint64_t divideWideByHalves(std::uint64_t high, std::uint64_t low,
+                                           std::uint64_t divisor, std::uint64_t& remainder) {
     // Knuth's algorithm D in base 2^32 for a two-digit divisor (Hacker's
     // Delight, divlu): the divisor is normalised already, and each quotient
     // digit estimate is corrected at most twice.
@@ -100,6 +100,36 @@ inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
 #else
     return multiplyWideByHalves(a, b);
 #endif
+}
+
+// The reciprocal of a divisor with its top bit set, for
+// divideWideByReciprocal: floor((2^128 - 1) / divisor) - 2^64.
+constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) {
+    std::uint64_t remainder = 0;
+    return divideWideByHalves(~divisor, ~std::uint64_t{0}, divisor, remainder);
+}
+
+// divideWideByHalves's result, with multiplications only: the 2-by-1
+// division by an invariant divisor of Moller and Granlund ("Improved
+// division by invariant integers", 2011, algorithm 4). Its quotient
+// estimate is at most one too large or, rarely, one too small.
+inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t low,
+                                            std::uint64_t divisor, std::uint64_t reciprocal,
+                                            std::uint64_t& remainder) {
+    Wide q = multiplyWide(reciprocal, high);
+    q.low += low;
+    q.high += high + (q.low < low) + 1;
+    std::uint64_t r = low - q.high * divisor;
+    if (r > q.low) {
+        --q.high;
+        r += divisor;
+    }
+    if (r >= divisor) {
+        ++q.high;
+        r -= divisor;
+    }
+    remainder = r;
+    return q.high;
 }
 
 // divideWideByHalves, with the same contract.

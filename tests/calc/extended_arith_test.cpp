@@ -265,11 +265,14 @@ TEST(WideInteger, HalvesMatchSchoolbookArithmetic) {
         ASSERT_EQ(r, wantR);
         ASSERT_EQ(d::divideWide(high, low, divisor, nativeR), q);
         ASSERT_EQ(nativeR, r);
+        std::uint64_t reciprocalR = 0;
+        ASSERT_EQ(d::divideWideByReciprocal(high, low, divisor, d::reciprocalOf(divisor), reciprocalR), q);
+        ASSERT_EQ(reciprocalR, r);
     }
 }
 
-// The quotient digit estimates of the halves are corrected at most twice;
-// these dividends need both corrections, or none.
+// The quotient digit estimates of the halves and of the reciprocal are
+// corrected up to twice; these dividends need the corrections, or none.
 TEST(WideInteger, DivisionCorrectionEdges) {
     struct Row {
         std::uint64_t high, low, divisor;
@@ -279,10 +282,14 @@ TEST(WideInteger, DivisionCorrectionEdges) {
                            Row{0x8000000000000000, 0, 0xFFFFFFFFFFFFFFFF},
                            Row{0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
                            Row{0, 0, kTop}}) {
-        std::uint64_t r = 0, wantR = 0;
-        EXPECT_EQ(d::divideWideByHalves(row.high, row.low, row.divisor, r),
-                  schoolbookQuotient(row.high, row.low, row.divisor, wantR));
+        std::uint64_t r = 0, wantR = 0, reciprocalR = 0;
+        const std::uint64_t want = schoolbookQuotient(row.high, row.low, row.divisor, wantR);
+        EXPECT_EQ(d::divideWideByHalves(row.high, row.low, row.divisor, r), want);
         EXPECT_EQ(r, wantR);
+        EXPECT_EQ(d::divideWideByReciprocal(row.high, row.low, row.divisor,
+                                            d::reciprocalOf(row.divisor), reciprocalR),
+                  want);
+        EXPECT_EQ(reciprocalR, wantR);
     }
 }
 

@@ -114,6 +114,13 @@ void checkOperation(char op, Extended a, Extended b) {
 void checkAllOperations(Extended a, Extended b) {
     ++tally.cases;
     for (char op : {'+', '-', '*', '/'}) checkOperation(op, a, b);
+    // The same division by a divisor prepared in advance.
+    if (b.isZero()) return;
+    const Extended got = d::divide(a, d::divisorOf(b));
+    Extended want;
+    if (!library(hardwareOperation('/', hardware(a), hardware(b)), want) || got != want) {
+        report("/ by reciprocal", show(a) + " " + show(b), show(got), show(want));
+    }
 }
 
 void checkStore(Extended x) {
