@@ -17,10 +17,6 @@ elseif(triple STREQUAL "i686-linux-gnu")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR i686)
   set(emulator qemu-i386)
-  # Binary64 arithmetic in SSE2, as on x86-64: the x87 loads and stores the
-  # compiler would otherwise use for doubles signal on a signalling NaN.
-  set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-  set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 elseif(triple STREQUAL "s390x-linux-gnu")
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR s390x)
