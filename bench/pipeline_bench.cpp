@@ -50,79 +50,78 @@ void BM_Exact(benchmark::State& state, Texts texts) {
     }
 }
 
-void BM_Naive(benchmark::State& state, Texts texts) {
-    char texts4[4][32];
-    char w[64];
-    char t[64];
+// The calculation in plain binary64, the same for both baselines; they
+// differ in how they read and print numbers.
+struct Plain {
+    double values[4];  // v1, v2, L1, L2, exchanged when v1 > v2
+    bool exchanged = false;
+    double w = 0;
+    double t = 0;
+};
+
+Plain plainCalculation(double v1, double v2, double L1, double L2) {
+    Plain p;
+    if (v1 > v2) {
+        std::swap(v1, v2);
+        std::swap(L1, L2);
+        p.exchanged = true;
+    }
+    p.values[0] = v1;
+    p.values[1] = v2;
+    p.values[2] = L1;
+    p.values[3] = L2;
+    if (v1 != v2) {
+        const double s = L1 + L2 + v1 / 2 + v2 / 2;
+        const double u2 = v2 / 3.6;
+        p.t = s / (u2 - v1 / 3.6);
+        p.w = p.t * u2;
+    }
+    return p;
+}
+
+// How a baseline reads a text and prints a number ("%.15g" or "%.2f").
+struct NaiveTexts {
+    static double read(const char* text) { return std::strtod(text, nullptr); }
+    static void general(char* out, double v) { std::snprintf(out, 32, "%.15g", v); }
+    static void fixed2(char* out, double v) { std::snprintf(out, 32, "%.2f", v); }
+};
+
+struct StandardTexts {
+    static double read(const char* text) {
+        double v = 0;
+        std::from_chars(text, text + std::strlen(text), v);
+        return v;
+    }
+    static void general(char* out, double v) {
+        *std::to_chars(out, out + 31, v, std::chars_format::general, 15).ptr = 0;
+    }
+    static void fixed2(char* out, double v) {
+        *std::to_chars(out, out + 31, v, std::chars_format::fixed, 2).ptr = 0;
+    }
+};
+
+template <typename Conversions>
+void baseline(benchmark::State& state, Texts texts) {
+    char written[4][32];
+    char w[32];
+    char t[32];
     for (auto _ : state) {
         benchmark::DoNotOptimize(texts);
-        double v1 = std::strtod(texts.v1, nullptr);
-        double v2 = std::strtod(texts.v2, nullptr);
-        double L1 = std::strtod(texts.L1, nullptr);
-        double L2 = std::strtod(texts.L2, nullptr);
-        if (v1 > v2) {
-            std::swap(v1, v2);
-            std::swap(L1, L2);
-            std::snprintf(texts4[0], sizeof texts4[0], "%.15g", v1);
-            std::snprintf(texts4[1], sizeof texts4[1], "%.15g", v2);
-            std::snprintf(texts4[2], sizeof texts4[2], "%.15g", L1);
-            std::snprintf(texts4[3], sizeof texts4[3], "%.15g", L2);
-            benchmark::DoNotOptimize(texts4);
+        const Plain p = plainCalculation(Conversions::read(texts.v1), Conversions::read(texts.v2),
+                                         Conversions::read(texts.L1), Conversions::read(texts.L2));
+        if (p.exchanged) {
+            for (int i = 0; i < 4; ++i) Conversions::general(written[i], p.values[i]);
+            benchmark::DoNotOptimize(written);
         }
-        double tw = 0;
-        double tt = 0;
-        if (v1 != v2) {
-            const double s = L1 + L2 + v1 / 2 + v2 / 2;
-            const double u2 = v2 / 3.6;
-            tt = s / (u2 - v1 / 3.6);
-            tw = tt * u2;
-        }
-        std::snprintf(w, sizeof w, "%.2f", tw);
-        std::snprintf(t, sizeof t, "%.2f", tt);
+        Conversions::fixed2(w, p.w);
+        Conversions::fixed2(t, p.t);
         benchmark::DoNotOptimize(w);
         benchmark::DoNotOptimize(t);
     }
 }
 
-double readStandard(const char* text) {
-    double v = 0;
-    std::from_chars(text, text + std::strlen(text), v);
-    return v;
-}
-
-void BM_Standard(benchmark::State& state, Texts texts) {
-    char texts4[4][32];
-    char w[64];
-    char t[64];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(texts);
-        double v1 = readStandard(texts.v1);
-        double v2 = readStandard(texts.v2);
-        double L1 = readStandard(texts.L1);
-        double L2 = readStandard(texts.L2);
-        if (v1 > v2) {
-            std::swap(v1, v2);
-            std::swap(L1, L2);
-            const double values[4] = {v1, v2, L1, L2};
-            for (int i = 0; i < 4; ++i) {
-                *std::to_chars(texts4[i], texts4[i] + 31, values[i], std::chars_format::general, 15).ptr = 0;
-            }
-            benchmark::DoNotOptimize(texts4);
-        }
-        double tw = 0;
-        double tt = 0;
-        if (v1 != v2) {
-            const double s = L1 + L2 + v1 / 2 + v2 / 2;
-            const double u2 = v2 / 3.6;
-            tt = s / (u2 - v1 / 3.6);
-            tw = tt * u2;
-        }
-        *std::to_chars(w, w + 63, tw, std::chars_format::fixed, 2).ptr = 0;
-        *std::to_chars(t, t + 63, tt, std::chars_format::fixed, 2).ptr = 0;
-        benchmark::DoNotOptimize(w);
-        benchmark::DoNotOptimize(t);
-    }
-}
+void BM_Naive(benchmark::State& state, Texts texts) { baseline<NaiveTexts>(state, texts); }
+void BM_Standard(benchmark::State& state, Texts texts) { baseline<StandardTexts>(state, texts); }
 
 // ------------------------------------------------------------ primitives
 
