@@ -493,10 +493,18 @@ void checkLeadingDigits(double x) {
         CHECK(got.digits >= 100000000000000000u && got.digits < 1000000000000000000u);
     }
 #ifdef UEBERHOLEN_X87_REFERENCE
+    // Within a rounding of a power of ten two exponents give 18 digits
+    // (1e98: 999999999999999998 for e = 98, 100000000000000000 for e = 99),
+    // and both formats print the same from either. The library takes the
+    // lower one, the x87 helper the one its log10 estimate meets first; the
+    // digits must be the x87 unit's for the library's e.
+    if (isZero(x)) return;
     const d::LeadingDigits want = calc::testing::hardwareLeadingDigits(x);
-    CHECK_SAME_AS_X87(same(got, want), show(x),
+    const std::uint64_t scaled = calc::testing::hardwareScaled(x, 18 - got.e);
+    CHECK_SAME_AS_X87(got.digits == scaled && (got.e == want.e || got.e + 1 == want.e), show(x),
                       std::to_string(got.digits) + "e" + std::to_string(got.e),
-                      std::to_string(want.digits) + "e" + std::to_string(want.e));
+                      std::to_string(scaled) + "e" + std::to_string(got.e) + ", " +
+                          std::to_string(want.digits) + "e" + std::to_string(want.e));
 #endif
 }
 

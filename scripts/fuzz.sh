@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer, the library instrumented too) and fuzzes the
-# number texts and the calculation for a bounded time. Exits non-zero on a
-# finding; the reproducer is left in build-fuzz/findings/.
+# number texts, the extended arithmetic and the calculation for a bounded
+# time; on x86 Linux each result is also compared with the x87 unit's.
+# Exits non-zero on a finding; the reproducer is left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS]        default 30
 set -euo pipefail
 seconds=${1:-30}
