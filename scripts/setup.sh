@@ -17,7 +17,7 @@ packages=(
   g++-aarch64-linux-gnu g++-i686-linux-gnu g++-s390x-linux-gnu
   g++-mingw-w64-x86-64-posix qemu-user wine wine64
   # tests in a real X window and under Wayland, and the screenshot
-  xvfb xauth xdotool openbox x11-utils imagemagick weston qt6-wayland
+  xvfb xauth xdotool xclip openbox x11-utils imagemagick weston qt6-wayland
   # run: the toolkit's own translations (context menus in German)
   qt6-translations-l10n
   # packaging checks

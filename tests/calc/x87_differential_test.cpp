@@ -55,7 +55,8 @@ Extended anyExtended(Random& r, int lowExponent, int highExponent) {
 // A significand with only its top `bits` bits free: sums and products of
 // such numbers land exactly on the halfway points.
 Extended shortExtended(Random& r, int bits, int lowExponent, int highExponent) {
-    const std::uint64_t sig = (r.next() | (std::uint64_t{1} << 63)) & ~(~std::uint64_t{0} >> bits);
+    const std::uint64_t kept = bits >= 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> bits);
+    const std::uint64_t sig = (r.next() | (std::uint64_t{1} << 63)) & kept;
     return Extended(r.coin(), r.between(lowExponent, highExponent), sig);
 }
 
