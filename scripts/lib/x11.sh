@@ -13,6 +13,14 @@ x11_session() {
   trap 'x11_stop; rm -rf "$tmp"' EXIT
 }
 
+# x11_fail MESSAGE...: says what failed, shows the logs in $tmp that are not
+# empty, and exits with status 1.
+x11_fail() {
+  echo "FAIL: $*" >&2
+  for log in "$tmp"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+
 # x11_display DIR: starts Xvfb on a free display and exports DISPLAY; the
 # server's log is DIR/xvfb.log.
 x11_display() {

@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "Unit1.h"
+#include "form_child.h"
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -28,9 +29,7 @@ private slots:
 private:
     template <typename T = QWidget>
     T* child(const char* name) const {
-        T* widget = form_->findChild<T*>(QLatin1String(name));
-        if (!widget) qFatal("Form1 has no %s", name);
-        return widget;
+        return formChild<T>(*form_, name);
     }
     static QAccessibleInterface* accessible(QWidget* widget) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
@@ -87,7 +86,7 @@ void AccessibilityTest::noticeReadable() {
 }
 
 void AccessibilityTest::identity() {
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.ueberholen.Ueberholen"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(UEBERHOLEN_APP_ID));
     // The icon arrives once the event loop has run.
     QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();

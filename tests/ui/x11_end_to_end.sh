@@ -15,11 +15,7 @@ exe=$(realpath "$1")
 
 source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$tmp"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-  exit 1
-}
+fail() { x11_fail "$@"; }
 
 x11_display "$tmp" || fail "no X display"
 unset QT_QPA_PLATFORM XAUTHORITY
