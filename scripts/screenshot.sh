@@ -23,14 +23,7 @@ QT_QPA_PLATFORM=xcb "$build/ueberholen" </dev/null >"$tmp/ueberholen.log" 2>&1 &
 pids+=($!)
 client=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
 sleep 1  # let the window manager settle and the window paint
-# The frame is the client's ancestor just below the root window.
-frame=$client
-while :; do
-  parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ {print $4}')
-  root_id=$(xwininfo -children -id "$frame" | awk '/Root window id:/ {print $4}')
-  [[ $parent == "$root_id" ]] && break
-  frame=$parent
-done
+frame=$(x11_frame_of "$client")
 mkdir -p "$(dirname "$out")"
 import -window "$frame" "$out"
 echo "screenshot: $out ($(identify -format '%wx%h' "$out"))"

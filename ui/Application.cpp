@@ -131,12 +131,12 @@ void Application::loadTranslations() {
     }
 }
 
-void Application::showError(const std::exception& error) {
+void Application::showError(const std::exception& error, QWidget* over) {
     const QString text = errorText(error);
     if (display_) {
         display_(title_, text);
     } else {
-        showMessageBox(title_, text);
+        showMessageBox(title_, text, over);
     }
 }
 
@@ -219,9 +219,9 @@ QString Application::isolatedUserText(const QString& text) {
     return QString(unmatched + 1, QChar(kFsi)) + visible + QString(open + 1, QChar(kPdi));
 }
 
-void Application::showMessageBox(const QString& caption, const QString& text) {
+void Application::showMessageBox(const QString& caption, const QString& text, QWidget* over) {
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    ErrorBox box(caption, text, QApplication::activeWindow());
+    ErrorBox box(caption, text, over ? over->window() : QApplication::activeWindow());
     box.exec();
     if (focus && focus->isVisible()) {
         focus->activateWindow();

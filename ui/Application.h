@@ -29,10 +29,10 @@ public:
 
     Application(int& argc, char** argv);
 
-    // Shows an error that left a handler: caption the program's title
-    // (titleFromProgramFile), text errorText(error). Modal; returns when the
-    // user has dismissed it.
-    void showError(const std::exception& error);
+    // Shows an error that left a handler of `over`'s window: caption the
+    // program's title (titleFromProgramFile), text errorText(error). Modal;
+    // returns when the user has dismissed it.
+    void showError(const std::exception& error, QWidget* over = nullptr);
 
     // Replaces the message box as the receiver of errors (an empty function
     // brings the message box back).
@@ -60,9 +60,11 @@ public:
     // The user's text as errorText(const std::exception&) inserts it.
     static QString isolatedUserText(const QString& text);
 
-    // The error box (ErrorBox) over the active window. Application modal;
-    // focus goes back to where it was.
-    static void showMessageBox(const QString& caption, const QString& text);
+    // The error box (ErrorBox) over `over`'s window, or over the active
+    // window without one (a compositor may activate none). Application
+    // modal; focus goes back to where it was.
+    static void showMessageBox(const QString& caption, const QString& text,
+                               QWidget* over = nullptr);
 
 private:
     void loadTranslations();

@@ -68,7 +68,7 @@ std::function<void()> TForm1::guarded(void (TForm1::*handler)()) {
         try {
             (this->*handler)();
         } catch (const std::exception& error) {
-            Application::instance()->showError(error);
+            Application::instance()->showError(error, this);
         }
     };
 }

@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # Sourced by the scripts and tests that run the real program in a real X
-# window: a private Xvfb display, and openbox to draw the frames. Each
-# function appends what it starts to the caller's array `pids`, which the
-# caller ends (newest first) when it is done.
+# window: a private Xvfb display, openbox to draw the frames, and the frame
+# around a window. Each function appends what it starts to the caller's
+# array `pids`, which the caller ends (newest first) when it is done.
+set -euo pipefail
 
 # x11_session: a scratch directory $tmp for the logs, and an EXIT trap that
 # ends everything in `pids` and removes the directory.
@@ -9,6 +11,14 @@ x11_session() {
   tmp=$(mktemp -d)
   pids=()
   trap 'x11_stop; rm -rf "$tmp"' EXIT
+}
+
+# x11_fail MESSAGE...: says what failed, shows the logs in $tmp that are not
+# empty, and exits with status 1.
+x11_fail() {
+  echo "FAIL: $*" >&2
+  for log in "$tmp"/*.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
 }
 
 # x11_display DIR: starts Xvfb on a free display and exports DISPLAY; the
@@ -39,6 +49,20 @@ x11_window_manager() {
   done
   echo "openbox did not start" >&2
   return 1
+}
+
+# x11_frame_of WINDOW: prints the id of the frame the window manager put
+# around WINDOW, its ancestor just below the root window (WINDOW itself when
+# it has no frame).
+x11_frame_of() {
+  local window=$1 parent root_id
+  while :; do
+    parent=$(xwininfo -children -id "$window" | awk '/Parent window id:/ {print $4}')
+    root_id=$(xwininfo -children -id "$window" | awk '/Root window id:/ {print $4}')
+    [[ $parent == "$root_id" ]] && break
+    window=$parent
+  done
+  echo "$window"
 }
 
 # x11_stop: ends everything in `pids`, newest first, and waits for it.

@@ -4,13 +4,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 #include "Application.h"
+#include "ErrorBox.h"
 #include "Unit1.h"
+#include "form_child.h"
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -24,13 +28,12 @@ private slots:
     void noticeReadable();
     void identity();
     void keyboardOnly();
+    void errorBoxByKeyboard();
 
 private:
     template <typename T = QWidget>
     T* child(const char* name) const {
-        T* widget = form_->findChild<T*>(QLatin1String(name));
-        if (!widget) qFatal("Form1 has no %s", name);
-        return widget;
+        return formChild<T>(*form_, name);
     }
     static QAccessibleInterface* accessible(QWidget* widget) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
@@ -87,7 +90,7 @@ void AccessibilityTest::noticeReadable() {
 }
 
 void AccessibilityTest::identity() {
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.ueberholen.Ueberholen"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(UEBERHOLEN_APP_ID));
     // The icon arrives once the event loop has run.
     QTRY_VERIFY(!QGuiApplication::windowIcon().isNull());
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
@@ -120,6 +123,35 @@ void AccessibilityTest::keyboardOnly() {
     QVERIFY(child("Rechnen")->isVisible());
     QCOMPARE(child<QLineEdit>("E_v1")->text(), QStringLiteral("100"));
     QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral(" "));
+}
+
+// An error with the keyboard alone: the box is read out with its whole
+// text, Return closes it, and the focus is back on "Neue Werte", so that a
+// Space there brings back the entry view instead of ending the program.
+void AccessibilityTest::errorBoxByKeyboard() {
+    child<QLineEdit>("E_v1")->setText(QStringLiteral("abc"));
+    tabTo("Rechnen");
+    QString boxName;
+    QString textName;
+    QAccessible::Role textRole = QAccessible::NoRole;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<ErrorBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<ErrorBox*>(QApplication::activeModalWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), box->okButton());
+        boxName = accessible(box)->text(QAccessible::Name);
+        textRole = accessible(box->textView())->role();
+        textName = accessible(box->textView())->text(QAccessible::Name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // back once the box is closed
+    QCOMPARE(boxName, QStringLiteral("ui_accessibility_test"));
+    QCOMPARE(textRole, QAccessible::EditableText);
+    QCOMPARE(textName, QStringLiteral("'\u2068abc\u2069' ist kein gültiger Gleitkommawert."));
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), child("Clear"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(child("Rechnen")->isVisible());
+    QVERIFY(form_->isVisible());
 }
 
 int main(int argc, char* argv[]) {
