@@ -282,6 +282,30 @@ inline std::uint64_t roundToInteger(Extended x) {
 
 // ------------------------------------------------------- powers of ten
 
+// 10^0 ... 10^19, every power of ten a 64-bit integer holds.
+inline constexpr std::uint64_t kIntegerPowersOfTen[20] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+    10000000000000000000u,
+};
+
 // 10^0 ... 10^kLargestPowerOfTen as the extended numbers nearest to them:
 // exact up to 10^27 (10^n = 5^n x 2^n and 5^27 < 2^64), correctly rounded
 // beyond. The formats need up to 10^341, for the 18 digits of the smallest

@@ -5,8 +5,8 @@
 namespace calc::detail {
 namespace {
 
-constexpr std::uint64_t kTenToThe17 = 100000000000000000;
-constexpr std::uint64_t kTenToThe18 = 1000000000000000000;
+constexpr std::uint64_t kTenToThe17 = kIntegerPowersOfTen[17];
+constexpr std::uint64_t kTenToThe18 = kIntegerPowersOfTen[18];
 
 // |value| x 10^k in one extended operation, rounded to an integer.
 std::uint64_t scaled(Extended magnitude, int k) {

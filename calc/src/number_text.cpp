@@ -6,32 +6,13 @@
 #include <utility>
 
 #include "checked_ops.h"
+#include "extended_arith.h"
 #include "leading_digits.h"
 
 namespace calc {
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {
-    1,
-    10,
-    100,
-    1000,
-    10000,
-    100000,
-    1000000,
-    10000000,
-    100000000,
-    1000000000,
-    10000000000,
-    100000000000,
-    1000000000000,
-    10000000000000,
-    100000000000000,
-    1000000000000000,
-    10000000000000000,
-    100000000000000000,
-    1000000000000000000,
-};
+using detail::kIntegerPowersOfTen;
 
 // "00" "01" ... "99": two digits per division.
 constexpr char kDigitPairs[] =
@@ -68,8 +49,8 @@ using PowerDivision = std::uint64_t (*)(std::uint64_t n, std::uint64_t& remainde
 
 template <std::size_t J>
 std::uint64_t divideByPowerOfTen(std::uint64_t n, std::uint64_t& remainder) {
-    remainder = n % kPowersOfTen[J];
-    return n / kPowersOfTen[J];
+    remainder = n % kIntegerPowersOfTen[J];
+    return n / kIntegerPowersOfTen[J];
 }
 
 template <std::size_t... J>
@@ -90,8 +71,8 @@ void round(bool negative, detail::LeadingDigits digits, int keep, Decimal& d) {
     std::uint64_t q = kPowerDivisions[j](digits.digits, rest);
     int count = k;
     int e = digits.e;
-    if (rest >= kPowersOfTen[j] / 2) {
-        if (++q == kPowersOfTen[k]) {
+    if (rest >= kIntegerPowersOfTen[j] / 2) {
+        if (++q == kIntegerPowersOfTen[k]) {
             // All nines (or k = 0 and d1 >= 5): a single 1, one place up.
             q = 1;
             count = 1;

@@ -28,29 +28,6 @@ constexpr std::int64_t kMinExponent = -16382;
 constexpr std::size_t kExactDigits = 19;
 constexpr std::int64_t kExactScale = 27;
 
-constexpr std::uint64_t kTens[kExactDigits + 1] = {
-    1u,
-    10u,
-    100u,
-    1000u,
-    10000u,
-    100000u,
-    1000000u,
-    10000000u,
-    100000000u,
-    1000000000u,
-    10000000000u,
-    100000000000u,
-    1000000000000u,
-    10000000000000u,
-    100000000000000u,
-    1000000000000000u,
-    10000000000000000u,
-    100000000000000000u,
-    1000000000000000000u,
-    10000000000000000000u,
-};
-
 // A value of 10^4933 or more is beyond the largest extended number (about
 // 1.19e4932), and one below 10^-4933 is far below the smallest normal one
 // (about 3.36e-4932) even after rounding; between these bounds the exact
@@ -157,7 +134,7 @@ Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view 
         const std::size_t chunk = kept - i < kExactDigits ? kept - i : kExactDigits;
         std::uint64_t part = 0;
         for (std::size_t j = 0; j < chunk; ++j) part = part * 10 + digits.at(i + j);
-        n.multiplyAdd(kTens[chunk], part);
+        n.multiplyAdd(detail::kIntegerPowersOfTen[chunk], part);
         i += chunk;
     }
     if (kept < digits.count) n.multiplyAdd(10, 1);  // the cut digits, all but zero
@@ -300,7 +277,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
         if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {
             // The first 19 digits hold all significant ones and some zeros.
             const std::size_t held = seen < kExactDigits ? seen : kExactDigits;
-            magnitude = exactly(leading / kTens[held - digits.count], trimmed);
+            magnitude = exactly(leading / detail::kIntegerPowersOfTen[held - digits.count], trimmed);
         } else {
             magnitude = readExactly(digits, trimmed, text);
         }
