@@ -9,41 +9,14 @@
 #include <functional>
 #include <string>
 
-#if defined(__GLIBC__) && (defined(__i386__) || defined(__x86_64__))
-#include <fpu_control.h>
-#define UEBERHOLEN_X87_CONTROL 1
-#endif
+#include "float_environment.h"
 
 // The library touches no floating-point state at all; these tests hold it
-// to that on every machine, and on x86 also for the x87 control word and
-// MXCSR, which <cfenv> does not show whole.
+// to that on every machine.
 namespace {
 
-struct Environment {
-    int flags = 0;
-    int rounding = 0;
-    unsigned x87 = 0;
-    unsigned mxcsr = 0;
-};
-
-Environment current() {
-    Environment e;
-    e.flags = std::fetestexcept(FE_ALL_EXCEPT);
-    e.rounding = std::fegetround();
-#ifdef UEBERHOLEN_X87_CONTROL
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    e.x87 = cw;
-#endif
-#if defined(__SSE__) || defined(__x86_64__)
-    __asm__ volatile("stmxcsr %0" : "=m"(e.mxcsr));
-#endif
-    return e;
-}
-
-bool operator==(const Environment& a, const Environment& b) {
-    return a.flags == b.flags && a.rounding == b.rounding && a.x87 == b.x87 && a.mxcsr == b.mxcsr;
-}
+using calc::testing::currentFloatEnvironment;
+using Environment = calc::testing::FloatEnvironment;
 
 // Raises what a machine has of inexact and underflow; some emulated units
 // keep no sticky flags, and then the test sees none before and after.
@@ -102,9 +75,9 @@ void runIgnoringCalcErrors(const Call& call) {
 
 TEST_P(CallerEnvironment, KeptExactlyWithClearFlags) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    const Environment before = current();
+    const Environment before = currentFloatEnvironment();
     runIgnoringCalcErrors(GetParam());
-    EXPECT_TRUE(current() == before);
+    EXPECT_TRUE(currentFloatEnvironment() == before);
 }
 
 TEST_P(CallerEnvironment, KeptExactlyWithOddModesAndStickyFlags) {
@@ -112,15 +85,12 @@ TEST_P(CallerEnvironment, KeptExactlyWithOddModesAndStickyFlags) {
     std::fesetround(FE_UPWARD);
 #endif
 #ifdef UEBERHOLEN_X87_CONTROL
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    cw = (cw & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-    _FPU_SETCW(cw);
+    calc::testing::setX87Precision(_FPU_DOUBLE);
 #endif
     raiseStickyFlags();
-    const Environment before = current();
+    const Environment before = currentFloatEnvironment();
     runIgnoringCalcErrors(GetParam());
-    EXPECT_TRUE(current() == before);
+    EXPECT_TRUE(currentFloatEnvironment() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallerEnvironment, testing::ValuesIn(kCalls),
@@ -135,10 +105,7 @@ TEST(CallerEnvironment, ResultsIndependentOfCallerModes) {
     std::fesetround(FE_DOWNWARD);
 #endif
 #ifdef UEBERHOLEN_X87_CONTROL
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    cw = (cw & ~_FPU_EXTENDED) | _FPU_SINGLE;
-    _FPU_SETCW(cw);
+    calc::testing::setX87Precision(_FPU_SINGLE);
 #endif
     const calc::OvertakingOutcome outcome = calc::computeOvertaking({100, 105, 15, 15});
     const calc::Extended tenth = calc::parseNumber("0,1", ",");
