@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calc/calc.h"
+#include "extended_arith.h"
 #include "leading_digits.h"
 #include "test_random.h"
 #include "x87_reference.h"
@@ -20,7 +21,7 @@ namespace {
 using calc::Extended;
 using calc::testing::Random;
 
-constexpr std::uint64_t kGoldenHash = 0xa81637f1ff08e0b5;
+constexpr std::uint64_t kGoldenHash = 0x62b13cbd052af757;
 
 // FNV-1a over a byte sequence that does not depend on the machine's byte
 // order: integers go in least significant byte first.
@@ -99,6 +100,19 @@ double sizedValue(Random& r) {
     return static_cast<double>(r.next() % 100000000) / static_cast<double>(1 + r.between(0, 1000));
 }
 
+// The binary64 nearest to 10^k, or one of its neighbours (read by the
+// library itself: std::pow need not round alike everywhere).
+double nearPowerOfTen(Random& r) {
+    double power = 0;
+    calc::detail::toDouble(calc::parseNumber("1E" + std::to_string(r.between(-307, 308)), ","), power);
+    std::uint64_t bits;
+    std::memcpy(&bits, &power, sizeof bits);
+    bits += static_cast<std::uint64_t>(r.between(0, 2)) - 1;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 #ifdef UEBERHOLEN_X87_REFERENCE
 // strtold reads the same text with a dot; both round correctly, and the
 // reader's range ends are where the 80-bit format's are.
@@ -143,7 +157,9 @@ TEST(GoldenHash, SameResultsOnEveryMachine) {
     }
 
     for (int i = 0; i < 200000; ++i) {
-        const double v = i % 2 ? r.finiteDouble() : sizedValue(r);
+        // Every fifth value a binary64 next to a power of ten, where two
+        // decimal exponents both give 18 digits and the value's own counts.
+        const double v = i % 5 == 4 ? nearPowerOfTen(r) : i % 2 ? r.finiteDouble() : sizedValue(r);
         const calc::detail::LeadingDigits d = calc::detail::leadingDigits(v);
         hash.add(d.digits);
         hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(d.e)));

@@ -84,14 +84,21 @@ inline std::uint64_t hardwareScaled(double v, int k) {
     return static_cast<std::uint64_t>(std::llrintl(scaled));
 }
 
-// The formats' 18 digits the x87 way: the decimal exponent e for which the
-// scaled integer has 18 digits.
+// The formats' 18 digits the x87 way: the decimal exponent is the value's
+// own, 10^(e-1) <= |v| < 10^e, unless the scaling rounds up to 10^18; then
+// it is e + 1. Just below a power of ten both e and e + 1 can give 18
+// digits, and the lower one is the value's.
 inline detail::LeadingDigits hardwareLeadingDigits(double v) {
     if (v == 0) return {};
+    auto valid = [](std::uint64_t n) { return n >= 100000000000000000u && n < 1000000000000000000u; };
     int e = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<long double>(v))))) + 1;
     std::uint64_t n = hardwareScaled(v, 18 - e);
-    for (int step = 0; step < 4 && (n >= 1000000000000000000u || n < 100000000000000000u); ++step) {
+    for (int step = 0; step < 4 && !valid(n); ++step) {
         e += n >= 1000000000000000000u ? 1 : -1;
+        n = hardwareScaled(v, 18 - e);
+    }
+    while (valid(hardwareScaled(v, 18 - (e - 1)))) {
+        --e;
         n = hardwareScaled(v, 18 - e);
     }
     return {n, e};
