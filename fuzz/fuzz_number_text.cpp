@@ -43,17 +43,12 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define UEBERHOLEN_FUZZ_X86_CONTROL 1
-#include <fpu_control.h>
-#include <xmmintrin.h>
-#endif
-
 #include "calc/calc.h"
 // The extended operations and the checked ones are internal; they are
 // fuzzed directly, as the library calls them.
 #include "checked_ops.h"
 #include "extended_arith.h"
+#include "float_environment.h"
 #include "leading_digits.h"
 #include "x87_reference.h"
 
@@ -107,7 +102,7 @@ std::string show(double v) {
 // The caller's floating-point environment
 
 constexpr int kRoundings[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-#ifdef UEBERHOLEN_FUZZ_X86_CONTROL
+#ifdef UEBERHOLEN_X87_CONTROL
 constexpr fpu_control_t kPrecisions[] = {_FPU_EXTENDED, _FPU_DOUBLE, _FPU_SINGLE};
 #endif
 
@@ -143,44 +138,15 @@ Environment environmentFrom(std::uint8_t b0, std::uint8_t b1) {
     return e;
 }
 
-struct Observed {
-    int flags = 0;
-    int rounding = 0;
-    unsigned x87 = 0;
-    unsigned mxcsr = 0;
-    bool operator==(const Observed& o) const {
-        return flags == o.flags && rounding == o.rounding && x87 == o.x87 && mxcsr == o.mxcsr;
-    }
-};
-
-Observed observe() {
-    Observed o;
-    o.flags = std::fetestexcept(FE_ALL_EXCEPT);
-    o.rounding = std::fegetround();
-#ifdef UEBERHOLEN_FUZZ_X86_CONTROL
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    o.x87 = cw;
-    // MXCSR: the control bits and the standard flags (fetestexcept has
-    // those already). The denormal-operand flag is left out: any comparison
-    // with a subnormal double sets it, and C does not count it as one of the
-    // floating-point exceptions.
-    constexpr unsigned kDenormalFlag = 0x0002;
-    o.mxcsr = _mm_getcsr() & ~kDenormalFlag;
-#endif
-    return o;
-}
+using Observed = calc::testing::FloatEnvironment;
+Observed observe() { return calc::testing::currentFloatEnvironment(); }
 
 void install(const Environment& e) {
     std::fesetenv(FE_DFL_ENV);
     std::feraiseexcept(e.flags);
     std::fesetround(e.rounding);
-#ifdef UEBERHOLEN_FUZZ_X86_CONTROL
-    fpu_control_t cw;
-    _FPU_GETCW(cw);
-    cw = static_cast<fpu_control_t>((cw & ~static_cast<fpu_control_t>(_FPU_EXTENDED)) |
-                                    kPrecisions[e.precision]);
-    _FPU_SETCW(cw);
+#ifdef UEBERHOLEN_X87_CONTROL
+    calc::testing::setX87Precision(kPrecisions[e.precision]);
 #endif
 #ifdef __GLIBC__
     feenableexcept(e.traps);

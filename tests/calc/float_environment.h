@@ -49,7 +49,7 @@ inline FloatEnvironment currentFloatEnvironment() {
 inline void setX87Precision(fpu_control_t precision) {
     fpu_control_t cw;
     _FPU_GETCW(cw);
-    cw = (cw & ~_FPU_EXTENDED) | precision;
+    cw = static_cast<fpu_control_t>((cw & ~static_cast<fpu_control_t>(_FPU_EXTENDED)) | precision);
     _FPU_SETCW(cw);
 }
 #endif
