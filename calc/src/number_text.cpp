@@ -80,9 +80,14 @@ void round(bool negative, detail::LeadingDigits digits, int keep, Decimal& d) {
         }
     }
     if (q == 0) return;
-    while (q % 10 == 0) {
-        q /= 10;
-        --count;
+    // At most 14 trailing zeros: strip them in steps of 8, 4, 2 and 1
+    // rather than one by one, each step a division by a constant.
+    for (const int step : {8, 4, 2, 1}) {
+        const std::uint64_t power = kIntegerPowersOfTen[step];
+        if (q % power == 0) {
+            q /= power;
+            count -= step;
+        }
     }
     d.negative = negative;
     d.count = count;
