@@ -17,6 +17,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
+mkdir -p "$root/build-cross"
 jobs=$(nproc)
 failed=()
 for triple in "${targets[@]}"; do
