@@ -207,9 +207,12 @@ inline Extended divide(Extended a, Extended b) {
     if (bs == std::uint64_t{1} << 63) {
         return Extended(negative, a.exponent() - b.exponent(), a.significand());
     }
+    // The reciprocal costs a few multiplications, and with it the quotient
+    // a few more: far less than the processor's 128-by-64 division.
+    const std::uint64_t reciprocal = fastReciprocalOf(bs);
     return divideSignificands(negative, a.exponent() - b.exponent(), a.significand(), bs,
-                              [bs](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
-                                  return divideWide(high, low, bs, r);
+                              [bs, reciprocal](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
+                                  return divideWideByReciprocal(high, low, bs, reciprocal, r);
                               });
 }
 

@@ -1,7 +1,9 @@
-// 128-bit unsigned products and quotients of 64-bit integers, with the
-// compiler's 128-bit type where it has one and portable 32-bit halves
-// elsewhere (i686, MSVC). Both forms give the same bits; defining
-// UEBERHOLEN_PORTABLE_WIDE selects the halves everywhere.
+// 128-bit unsigned products of 64-bit integers, with the compiler's 128-bit
+// type where it has one and portable 32-bit halves elsewhere (i686, MSVC);
+// both give the same bits, and defining UEBERHOLEN_PORTABLE_WIDE selects the
+// halves everywhere. Quotients of a 128-bit dividend by a 64-bit divisor
+// are made from the divisor's reciprocal and multiplications, never with a
+// hardware division: the same on every machine, and faster.
 #pragma once
 
 #include <cstdint>
@@ -109,6 +111,33 @@ constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) {
     return divideWideByHalves(~divisor, ~std::uint64_t{0}, divisor, remainder);
 }
 
+// reciprocalOf(divisor) without a division: an 11-bit table estimate and
+// three Newton steps, each doubling the correct bits, then one correction
+// (Moller and Granlund, "Improved division by invariant integers", 2011,
+// algorithm 2; the tests compare it with reciprocalOf).
+inline std::uint64_t fastReciprocalOf(std::uint64_t divisor) {
+    // floor((2^19 - 3 x 2^8) / i) for the divisor's top nine bits i.
+    static constexpr auto kEstimates = [] {
+        struct Table {
+            std::uint16_t v[256] = {};
+        } t;
+        for (unsigned i = 0; i < 256; ++i) t.v[i] = static_cast<std::uint16_t>((524288u - 768u) / (i + 256));
+        return t;
+    }();
+    const std::uint64_t d0 = divisor & 1, d40 = (divisor >> 24) + 1, d63 = (divisor >> 1) + d0;
+    const std::uint64_t v0 = kEstimates.v[(divisor >> 55) - 256];
+    const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
+    const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t{1} << 60) - v1 * d40)) >> 47);
+    // 2^96 - v2 x d63 + (v2 / 2) x d0, which is below 2^64.
+    const std::uint64_t e = ((v2 >> 1) & (0 - d0)) - v2 * d63;
+    const std::uint64_t v3 = (v2 << 31) + (multiplyWide(v2, e).high >> 1);
+    // v3 - floor((v3 + 2^64 + 1) x divisor / 2^64).
+    Wide p = multiplyWide(v3, divisor);
+    p.low += divisor;
+    p.high += (p.low < divisor) + divisor;
+    return v3 - p.high;
+}
+
 // divideWideByHalves's result, with multiplications only: the 2-by-1
 // division by an invariant divisor of Moller and Granlund ("Improved
 // division by invariant integers", 2011, algorithm 4). Its quotient
@@ -132,17 +161,5 @@ inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t lo
     return q.high;
 }
 
-// divideWideByHalves, with the same contract.
-inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                std::uint64_t& remainder) {
-#ifdef UEBERHOLEN_HAS_INT128
-    const unsigned __int128 n = (static_cast<unsigned __int128>(high) << 64) | low;
-    const auto q = static_cast<std::uint64_t>(n / divisor);
-    remainder = static_cast<std::uint64_t>(n - static_cast<unsigned __int128>(q) * divisor);
-    return q;
-#else
-    return divideWideByHalves(high, low, divisor, remainder);
-#endif
-}
 
 }  // namespace calc::detail

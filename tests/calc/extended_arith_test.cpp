@@ -259,15 +259,31 @@ TEST(WideInteger, HalvesMatchSchoolbookArithmetic) {
 
         const std::uint64_t divisor = next() | kTop;
         const std::uint64_t high = next() % divisor, low = next();
-        std::uint64_t r = 0, wantR = 0, nativeR = 0;
+        std::uint64_t r = 0, wantR = 0;
         const std::uint64_t q = d::divideWideByHalves(high, low, divisor, r);
         ASSERT_EQ(q, schoolbookQuotient(high, low, divisor, wantR)) << high << ":" << low << " / " << divisor;
         ASSERT_EQ(r, wantR);
-        ASSERT_EQ(d::divideWide(high, low, divisor, nativeR), q);
-        ASSERT_EQ(nativeR, r);
         std::uint64_t reciprocalR = 0;
         ASSERT_EQ(d::divideWideByReciprocal(high, low, divisor, d::reciprocalOf(divisor), reciprocalR), q);
         ASSERT_EQ(reciprocalR, r);
+    }
+}
+
+// The reciprocal from Newton steps against the one from a division: random
+// divisors, and each table interval's first and last divisor.
+TEST(WideInteger, FastReciprocalIsExact) {
+    std::uint64_t state = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const std::uint64_t d = state | kTop;
+        ASSERT_EQ(d::fastReciprocalOf(d), d::reciprocalOf(d)) << std::hex << d;
+    }
+    for (std::uint64_t top = 256; top < 512; ++top) {
+        const std::uint64_t first = top << 55, last = first | ((std::uint64_t{1} << 55) - 1);
+        ASSERT_EQ(d::fastReciprocalOf(first), d::reciprocalOf(first)) << std::hex << first;
+        ASSERT_EQ(d::fastReciprocalOf(last), d::reciprocalOf(last)) << std::hex << last;
     }
 }
 
