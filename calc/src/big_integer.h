@@ -14,8 +14,6 @@ public:
     BigInteger() = default;
     explicit BigInteger(std::uint64_t value);
 
-    bool isZero() const { return limbs_.empty(); }
-
     // The number of bits up to the highest set one; 0 for zero.
     std::int64_t bitLength() const;
 

@@ -189,12 +189,12 @@ std::string generalText(const Decimal& d, std::string_view separator) {
 
 // The formats classify by bit pattern, so that a signalling NaN raises no
 // flag either.
+bool isNegative(double value) { return (detail::bitsOf(value) & detail::kSignBit) != 0; }
+
 std::string nonFinite(double value) {
     if (detail::isNaN(value)) return "NAN";
-    return detail::bitsOf(value) & detail::kSignBit ? "-INF" : "INF";
+    return isNegative(value) ? "-INF" : "INF";
 }
-
-bool isNegative(double value) { return (detail::bitsOf(value) & detail::kSignBit) != 0; }
 
 }  // namespace
 
