@@ -176,16 +176,16 @@ constexpr Divisor divisorOf(Extended value) { return {value, reciprocalOf(value.
 // The quotient of two significands, rounded once: a dividend shifted so
 // that the quotient has exactly 64 bits, as x 2^63 when as >= bs and
 // as x 2^64 otherwise, both with the high word below bs; the remainder
-// against half the divisor decides, without overflow.
-template <typename WideQuotient>
-Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::uint64_t bs,
-                            WideQuotient wideQuotient) {
+// against half the divisor decides, without overflow. reciprocal is
+// reciprocalOf(bs).
+inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::uint64_t bs,
+                                   std::uint64_t reciprocal) {
     std::uint64_t remainder;
     std::uint64_t q;
     if (as >= bs) {
-        q = wideQuotient(as >> 1, as << 63, remainder);
+        q = divideWideByReciprocal(as >> 1, as << 63, bs, reciprocal, remainder);
     } else {
-        q = wideQuotient(as, 0, remainder);
+        q = divideWideByReciprocal(as, 0, bs, reciprocal, remainder);
         --exponent;
     }
     const std::uint64_t rest = bs - remainder;
@@ -198,7 +198,9 @@ Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::
     return Extended(negative, exponent, q);
 }
 
-// a / b for b != 0, rounded once.
+// a / b for b != 0, rounded once. The reciprocal costs a few
+// multiplications, and with it the quotient a few more: far less than the
+// processor's 128-by-64 division.
 inline Extended divide(Extended a, Extended b) {
     const bool negative = a.negative() != b.negative();
     if (a.isZero()) return Extended(negative, 0, 0);
@@ -207,24 +209,16 @@ inline Extended divide(Extended a, Extended b) {
     if (bs == std::uint64_t{1} << 63) {
         return Extended(negative, a.exponent() - b.exponent(), a.significand());
     }
-    // The reciprocal costs a few multiplications, and with it the quotient
-    // a few more: far less than the processor's 128-by-64 division.
-    const std::uint64_t reciprocal = fastReciprocalOf(bs);
     return divideSignificands(negative, a.exponent() - b.exponent(), a.significand(), bs,
-                              [bs, reciprocal](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
-                                  return divideWideByReciprocal(high, low, bs, reciprocal, r);
-                              });
+                              reciprocalOf(bs));
 }
 
-// a / b as divide(a, b.value) gives it.
+// a / b as divide(a, b.value) gives it, with the reciprocal made in advance.
 inline Extended divide(Extended a, const Divisor& b) {
     const bool negative = a.negative() != b.value.negative();
     if (a.isZero()) return Extended(negative, 0, 0);
-    const std::uint64_t bs = b.value.significand(), reciprocal = b.reciprocal;
-    return divideSignificands(negative, a.exponent() - b.value.exponent(), a.significand(), bs,
-                              [bs, reciprocal](std::uint64_t high, std::uint64_t low, std::uint64_t& r) {
-                                  return divideWideByReciprocal(high, low, bs, reciprocal, r);
-                              });
+    return divideSignificands(negative, a.exponent() - b.value.exponent(), a.significand(),
+                              b.value.significand(), b.reciprocal);
 }
 
 // -------------------------------------------------------- leaving the unit

@@ -6,6 +6,8 @@
 // hardware division: the same on every machine, and faster.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -38,17 +40,6 @@ inline int leadingZeros(std::uint64_t x) {
 #endif
 }
 
-// The number of trailing zero bits of a non-zero value.
-inline int trailingZeros(std::uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(x);
-#else
-    int n = 0;
-    for (; !(x & 1); x >>= 1) ++n;
-    return n;
-#endif
-}
-
 // The exact product a x b from 32-bit halves.
 constexpr Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLow = a & 0xffffffff, aHigh = a >> 32;
@@ -62,40 +53,8 @@ constexpr Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
     return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xffffffff)};
 }
 
-// (high x 2^64 + low) / divisor from 32-bit halves, for a divisor with its
-// top bit set and high < divisor, so that the quotient fits 64 bits;
-// remainder gets the rest.
-constexpr std::uint64_t divideWideByHalves(std::uint64_t high, std::uint64_t low,
-                                           std::uint64_t divisor, std::uint64_t& remainder) {
-    // Knuth's algorithm D in base 2^32 for a two-digit divisor (Hacker's
-    // Delight, divlu): the divisor is normalised already, and each quotient
-    // digit estimate is corrected at most twice.
-    constexpr std::uint64_t base = std::uint64_t{1} << 32;
-    const std::uint64_t d1 = divisor >> 32, d0 = divisor & 0xffffffff;
-    const std::uint64_t n1 = low >> 32, n0 = low & 0xffffffff;
-
-    std::uint64_t q1 = high / d1;
-    std::uint64_t r = high - q1 * d1;
-    while (q1 >= base || q1 * d0 > ((r << 32) | n1)) {
-        --q1;
-        r += d1;
-        if (r >= base) break;
-    }
-    const std::uint64_t middle = (high << 32) + n1 - q1 * divisor;
-
-    std::uint64_t q0 = middle / d1;
-    r = middle - q0 * d1;
-    while (q0 >= base || q0 * d0 > ((r << 32) | n0)) {
-        --q0;
-        r += d1;
-        if (r >= base) break;
-    }
-    remainder = (middle << 32) + n0 - q0 * divisor;
-    return (q1 << 32) | q0;
-}
-
 // The exact product a x b.
-inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
+constexpr Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
 #ifdef UEBERHOLEN_HAS_INT128
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -104,28 +63,25 @@ inline Wide multiplyWide(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// The reciprocal of a divisor with its top bit set, for
-// divideWideByReciprocal: floor((2^128 - 1) / divisor) - 2^64.
-constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) {
-    std::uint64_t remainder = 0;
-    return divideWideByHalves(~divisor, ~std::uint64_t{0}, divisor, remainder);
-}
+// floor((2^19 - 3 x 2^8) / i) for a divisor's top nine bits i: the first
+// estimate of its reciprocal, 11 bits.
+inline constexpr auto kReciprocalEstimates = [] {
+    std::array<std::uint16_t, 256> estimates{};
+    for (unsigned i = 0; i < 256; ++i) {
+        estimates[i] = static_cast<std::uint16_t>((524288u - 768u) / (i + 256));
+    }
+    return estimates;
+}();
 
-// reciprocalOf(divisor) without a division: an 11-bit table estimate and
-// three Newton steps, each doubling the correct bits, then one correction
-// (Moller and Granlund, "Improved division by invariant integers", 2011,
-// algorithm 2; the tests compare it with reciprocalOf).
-inline std::uint64_t fastReciprocalOf(std::uint64_t divisor) {
-    // floor((2^19 - 3 x 2^8) / i) for the divisor's top nine bits i.
-    static constexpr auto kEstimates = [] {
-        struct Table {
-            std::uint16_t v[256] = {};
-        } t;
-        for (unsigned i = 0; i < 256; ++i) t.v[i] = static_cast<std::uint16_t>((524288u - 768u) / (i + 256));
-        return t;
-    }();
+// The reciprocal of a divisor with its top bit set, for
+// divideWideByReciprocal: floor((2^128 - 1) / divisor) - 2^64, without a
+// division. A table estimate and three Newton steps, each doubling the
+// correct bits, then one correction (Moller and Granlund, "Improved division
+// by invariant integers", 2011, algorithm 2; the tests compare it with the
+// quotient of a bit-by-bit division).
+constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) {
     const std::uint64_t d0 = divisor & 1, d40 = (divisor >> 24) + 1, d63 = (divisor >> 1) + d0;
-    const std::uint64_t v0 = kEstimates.v[(divisor >> 55) - 256];
+    const std::uint64_t v0 = kReciprocalEstimates[static_cast<std::size_t>((divisor >> 55) - 256)];
     const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
     const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t{1} << 60) - v1 * d40)) >> 47);
     // 2^96 - v2 x d63 + (v2 / 2) x d0, which is below 2^64.
@@ -138,10 +94,12 @@ inline std::uint64_t fastReciprocalOf(std::uint64_t divisor) {
     return v3 - p.high;
 }
 
-// divideWideByHalves's result, with multiplications only: the 2-by-1
-// division by an invariant divisor of Moller and Granlund ("Improved
-// division by invariant integers", 2011, algorithm 4). Its quotient
-// estimate is at most one too large or, rarely, one too small.
+// (high x 2^64 + low) / divisor for a divisor with its top bit set and
+// high < divisor, so that the quotient fits 64 bits; remainder gets the
+// rest. Multiplications only, with the divisor's reciprocal: the 2-by-1
+// division by an invariant divisor of Moller and Granlund (algorithm 4 of
+// the paper above). Its quotient estimate is at most one too large or,
+// rarely, one too small.
 inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t low,
                                             std::uint64_t divisor, std::uint64_t reciprocal,
                                             std::uint64_t& remainder) {
@@ -160,6 +118,5 @@ inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t lo
     remainder = r;
     return q.high;
 }
-
 
 }  // namespace calc::detail

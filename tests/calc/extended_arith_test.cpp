@@ -207,8 +207,9 @@ TEST(PowerOfTen, ExactThenNearest) {
 
 // --------------------------------------------------- 128-bit integer steps
 
-// The portable halves against bit-by-bit schoolbook arithmetic, which is
-// slow but has nothing to get wrong but its loop.
+// The portable halves and the reciprocal division against bit-by-bit
+// schoolbook arithmetic, which is slow but has nothing to get wrong but its
+// loop.
 d::Wide schoolbookProduct(std::uint64_t a, std::uint64_t b) {
     d::Wide p;
     for (int i = 63; i >= 0; --i) {
@@ -260,35 +261,38 @@ TEST(WideInteger, HalvesMatchSchoolbookArithmetic) {
         const std::uint64_t divisor = next() | kTop;
         const std::uint64_t high = next() % divisor, low = next();
         std::uint64_t r = 0, wantR = 0;
-        const std::uint64_t q = d::divideWideByHalves(high, low, divisor, r);
+        const std::uint64_t q = d::divideWideByReciprocal(high, low, divisor, d::reciprocalOf(divisor), r);
         ASSERT_EQ(q, schoolbookQuotient(high, low, divisor, wantR)) << high << ":" << low << " / " << divisor;
         ASSERT_EQ(r, wantR);
-        std::uint64_t reciprocalR = 0;
-        ASSERT_EQ(d::divideWideByReciprocal(high, low, divisor, d::reciprocalOf(divisor), reciprocalR), q);
-        ASSERT_EQ(reciprocalR, r);
     }
 }
 
-// The reciprocal from Newton steps against the one from a division: random
-// divisors, and each table interval's first and last divisor.
-TEST(WideInteger, FastReciprocalIsExact) {
+// The reciprocal from Newton steps against floor((2^128 - 1) / d) - 2^64
+// from the bit-by-bit division: random divisors, and each table interval's
+// first and last divisor.
+std::uint64_t schoolbookReciprocal(std::uint64_t divisor) {
+    std::uint64_t remainder = 0;
+    return schoolbookQuotient(~divisor, ~std::uint64_t{0}, divisor, remainder);
+}
+
+TEST(WideInteger, ReciprocalIsExact) {
     std::uint64_t state = 0x9E3779B97F4A7C15;
     for (int i = 0; i < 200000; ++i) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         const std::uint64_t d = state | kTop;
-        ASSERT_EQ(d::fastReciprocalOf(d), d::reciprocalOf(d)) << std::hex << d;
+        ASSERT_EQ(d::reciprocalOf(d), schoolbookReciprocal(d)) << std::hex << d;
     }
     for (std::uint64_t top = 256; top < 512; ++top) {
         const std::uint64_t first = top << 55, last = first | ((std::uint64_t{1} << 55) - 1);
-        ASSERT_EQ(d::fastReciprocalOf(first), d::reciprocalOf(first)) << std::hex << first;
-        ASSERT_EQ(d::fastReciprocalOf(last), d::reciprocalOf(last)) << std::hex << last;
+        ASSERT_EQ(d::reciprocalOf(first), schoolbookReciprocal(first)) << std::hex << first;
+        ASSERT_EQ(d::reciprocalOf(last), schoolbookReciprocal(last)) << std::hex << last;
     }
 }
 
-// The quotient digit estimates of the halves and of the reciprocal are
-// corrected up to twice; these dividends need the corrections, or none.
+// The reciprocal division's quotient estimate is corrected up to twice;
+// these dividends need the corrections, or none.
 TEST(WideInteger, DivisionCorrectionEdges) {
     struct Row {
         std::uint64_t high, low, divisor;
@@ -298,10 +302,8 @@ TEST(WideInteger, DivisionCorrectionEdges) {
                            Row{0x8000000000000000, 0, 0xFFFFFFFFFFFFFFFF},
                            Row{0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
                            Row{0, 0, kTop}}) {
-        std::uint64_t r = 0, wantR = 0, reciprocalR = 0;
+        std::uint64_t wantR = 0, reciprocalR = 0;
         const std::uint64_t want = schoolbookQuotient(row.high, row.low, row.divisor, wantR);
-        EXPECT_EQ(d::divideWideByHalves(row.high, row.low, row.divisor, r), want);
-        EXPECT_EQ(r, wantR);
         EXPECT_EQ(d::divideWideByReciprocal(row.high, row.low, row.divisor,
                                             d::reciprocalOf(row.divisor), reciprocalR),
                   want);
