@@ -87,6 +87,15 @@ void report(const char* what, const std::string& operands, const std::string& go
     }
 }
 
+// got against the x87 unit's a op b, which must be a normal number or zero.
+void compareWithHardware(const char* what, char op, Extended a, Extended b, Extended got) {
+    Extended want;
+    const bool representable = library(hardwareOperation(op, hardware(a), hardware(b)), want);
+    if (!representable || got != want) {
+        report(what, show(a) + " " + show(b), show(got), representable ? show(want) : "not normal");
+    }
+}
+
 void checkOperation(char op, Extended a, Extended b) {
     if (op == '/' && b.isZero()) return;
     Extended got;
@@ -104,24 +113,14 @@ void checkOperation(char op, Extended a, Extended b) {
         got = d::divide(a, b);
         break;
     }
-    Extended want;
-    if (!library(hardwareOperation(op, hardware(a), hardware(b)), want) || got != want) {
-        report(std::string(1, op).c_str(), show(a) + " " + show(b), show(got),
-               show(library(hardwareOperation(op, hardware(a), hardware(b)), want) ? want
-                                                                                   : Extended()));
-    }
+    compareWithHardware(std::string(1, op).c_str(), op, a, b, got);
 }
 
 void checkAllOperations(Extended a, Extended b) {
     ++tally.cases;
     for (char op : {'+', '-', '*', '/'}) checkOperation(op, a, b);
     // The same division by a divisor prepared in advance.
-    if (b.isZero()) return;
-    const Extended got = d::divide(a, d::divisorOf(b));
-    Extended want;
-    if (!library(hardwareOperation('/', hardware(a), hardware(b)), want) || got != want) {
-        report("/ by reciprocal", show(a) + " " + show(b), show(got), show(want));
-    }
+    if (!b.isZero()) compareWithHardware("/ by reciprocal", '/', a, b, d::divide(a, d::divisorOf(b)));
 }
 
 void checkStore(Extended x) {
