@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
 #include "extended_arith.h"
 
 namespace calc::detail {
 
-[[noreturn]] void raise(FloatFault fault);
+[[noreturn]] inline void raise(FloatFault fault) { throw ArithmeticError(fault); }
 
 // Classification by bit pattern: no comparison, so that not even a
 // signalling NaN raises a flag in the caller's environment.

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
 #include "wide_integer.h"
 
 namespace calc::detail {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
+#include "calc/overtaking.h"
 #include "wide_integer.h"
 
 namespace {

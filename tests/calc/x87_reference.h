@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
+#include "calc/overtaking.h"
 #include "extended_arith.h"
 #include "leading_digits.h"
 

@@ -1,6 +1,6 @@
 // The overtaking calculation and its number texts, without any window.
 #pragma once
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
 #include "calc/number_text.h"
 #include "calc/overtaking.h"

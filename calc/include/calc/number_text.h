@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
 
 namespace calc {
 

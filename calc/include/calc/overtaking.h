@@ -11,10 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "calc/checked_float.h"
+#include "calc/extended.h"
 #include "calc/number_text.h"
 
 namespace calc {
+
+// The divisor from km/h to m/s: the extended number nearest to 3.6,
+// 8.7e-20 below it.
+inline constexpr Extended kKmhPerMs{false, 1, 0xE666666666666666};
 
 // Speeds in km/h, lengths in metres. No range is enforced: zero, negative and
 // fractional values are used as they are. Vehicle 1 is the slower one once

@@ -1,6 +1,4 @@
-#include "calc/checked_float.h"
-
-#include "checked_ops.h"
+#include "calc/extended.h"
 
 namespace calc {
 namespace {
@@ -21,9 +19,5 @@ const char* messageOf(FloatFault fault) {
 
 ArithmeticError::ArithmeticError(FloatFault fault)
     : std::runtime_error(messageOf(fault)), fault_(fault) {}
-
-void detail::raise(FloatFault fault) {
-    throw ArithmeticError(fault);
-}
 
 }  // namespace calc

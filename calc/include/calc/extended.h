@@ -52,10 +52,6 @@ private:
     bool negative_ = false;
 };
 
-// The divisor from km/h to m/s: the extended number nearest to 3.6,
-// 8.7e-20 below it.
-inline constexpr Extended kKmhPerMs{false, 1, 0xE666666666666666};
-
 enum class FloatFault {
     DivisionByZero,    // "Gleitkommadivision durch Null"
     Overflow,          // "Gleitkommaüberlauf"
