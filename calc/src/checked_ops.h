@@ -3,9 +3,7 @@
 // from the operands and the result, never from the floating-point unit.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-
+#include "binary64.h"
 #include "calc/extended.h"
 #include "extended_arith.h"
 
@@ -13,28 +11,8 @@ namespace calc::detail {
 
 [[noreturn]] inline void raise(FloatFault fault) { throw ArithmeticError(fault); }
 
-// Classification by bit pattern: no comparison, so that not even a
-// signalling NaN raises a flag in the caller's environment.
-inline std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-inline constexpr std::uint64_t kExponentBits = std::uint64_t{0x7ff} << 52;
-inline bool isNonFinite(double value) { return (bitsOf(value) & kExponentBits) == kExponentBits; }
-inline bool isNaN(double value) {
-    return isNonFinite(value) && (bitsOf(value) & ~(kSignBit | kExponentBits)) != 0;
-}
-
-// The order of binary64 values, read from their bits: for non-NaNs a > b
-// exactly when orderKey(a) > orderKey(b), and -0 and +0 have the same key.
-inline std::int64_t orderKey(double value) {
-    const std::uint64_t bits = bitsOf(value);
-    const auto magnitude = static_cast<std::int64_t>(bits & ~kSignBit);
-    return bits & kSignBit ? -magnitude : magnitude;
-}
-// a > b and a == b as binary64 comparisons; false for a NaN.
+// a > b and a == b as binary64 comparisons, read from the bits; false for
+// a NaN.
 inline bool greater(double a, double b) { return !isNaN(a) && !isNaN(b) && orderKey(a) > orderKey(b); }
 inline bool equal(double a, double b) { return !isNaN(a) && !isNaN(b) && orderKey(a) == orderKey(b); }
 

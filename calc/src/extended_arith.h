@@ -12,8 +12,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
+#include "binary64.h"
 #include "calc/extended.h"
 #include "wide_integer.h"
 
@@ -25,17 +25,16 @@ namespace calc::detail {
 //   fromDouble(0.5)  -> Extended(false, -1, 0x8000000000000000)
 //   fromDouble(-0.0) -> Extended(true, 0, 0)
 inline Extended fromDouble(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const bool negative = (bits >> 63) != 0;
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t bits = bitsOf(value);
+    const bool negative = (bits & kSignBit) != 0;
+    const auto biased = static_cast<int>(exponentField(bits));
+    std::uint64_t m = bits & kFractionMask;
     if (biased == 0 && m == 0) return Extended(negative, 0, 0);
     // |value| = m x 2^p with the hidden bit in m for a normal number.
-    int p = -1074;
+    int p = 1 - kExponentBias - kFractionBits;
     if (biased != 0) {
-        m |= std::uint64_t{1} << 52;
-        p = biased - 1075;
+        m |= std::uint64_t{1} << kFractionBits;
+        p = biased - kExponentBias - kFractionBits;
     }
     const int shift = leadingZeros(m);
     return Extended(negative, p + 63 - shift, m << shift);
@@ -228,12 +227,12 @@ inline Extended divide(Extended a, const Divisor& b) {
 // Returns false, leaving result alone, when the rounded value is beyond the
 // binary64 range: at or above DBL_MAX + ulp/2 in magnitude.
 inline bool toDouble(Extended x, double& result) {
-    std::uint64_t bits = x.negative() ? std::uint64_t{1} << 63 : 0;
+    std::uint64_t bits = x.negative() ? kSignBit : 0;
     if (!x.isZero()) {
         int exponent = x.exponent();
         // 53 bits are kept for a normal result, fewer below 2^-1022.
         int shift = 11;
-        if (exponent < -1022) shift += -1022 - exponent;
+        if (exponent < kMinNormalExponent) shift += kMinNormalExponent - exponent;
         std::uint64_t m = 0;
         if (shift < 64) {
             const std::uint64_t sig = x.significand();
@@ -245,21 +244,21 @@ inline bool toDouble(Extended x, double& result) {
             // Between 2^-1075 and 2^-1074: the tie at 2^-1075 goes to zero.
             m = x.significand() > (std::uint64_t{1} << 63) ? 1 : 0;
         }
-        if (exponent >= -1022) {
+        if (exponent >= kMinNormalExponent) {
             if (m >> 53) {
                 m >>= 1;
                 ++exponent;
             }
-            if (exponent > 1023) return false;
-            bits |= static_cast<std::uint64_t>(exponent + 1023) << 52 |
-                    (m & ((std::uint64_t{1} << 52) - 1));
+            if (exponent > kMaxNormalExponent) return false;
+            bits |= static_cast<std::uint64_t>(exponent + kExponentBias) << kFractionBits |
+                    (m & kFractionMask);
         } else {
             // A subnormal, or the smallest normal number when rounding
             // carried into bit 52, which this sets as the exponent's 1.
             bits |= m;
         }
     }
-    std::memcpy(&result, &bits, sizeof result);
+    result = doubleOf(bits);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "checked_ops.h"
+#include "binary64.h"
 #include "extended_arith.h"
 #include "leading_digits.h"
 
@@ -187,9 +187,7 @@ std::string generalText(const Decimal& d, std::string_view separator) {
     return text.text();
 }
 
-// The formats classify by bit pattern, so that a signalling NaN raises no
-// flag either.
-bool isNegative(double value) { return (detail::bitsOf(value) & detail::kSignBit) != 0; }
+using detail::isNegative;
 
 std::string nonFinite(double value) {
     if (detail::isNaN(value)) return "NAN";
