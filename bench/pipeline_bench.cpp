@@ -6,6 +6,10 @@
 //             ("%.15g" for the four texts when the vehicles are exchanged);
 //   Standard: std::from_chars and std::to_chars, the fastest the standard
 //             library offers.
+// The references print only the two results, as the exact pipeline does
+// without an exchange; StandardWriteBack also writes the four texts back
+// when it exchanges, as the exact pipeline then must. Then the exact
+// pipeline's stages one by one.
 // Then each extended primitive beside its x87 instruction, on x86.
 #include <benchmark/benchmark.h>
 
@@ -100,7 +104,7 @@ struct StandardTexts {
     }
 };
 
-template <typename Conversions>
+template <typename Conversions, bool WriteBack>
 void baseline(benchmark::State& state, Texts texts) {
     char written[4][32];
     char w[32];
@@ -109,7 +113,7 @@ void baseline(benchmark::State& state, Texts texts) {
         benchmark::DoNotOptimize(texts);
         const Plain p = plainCalculation(Conversions::read(texts.v1), Conversions::read(texts.v2),
                                          Conversions::read(texts.L1), Conversions::read(texts.L2));
-        if (p.exchanged) {
+        if (WriteBack && p.exchanged) {
             for (int i = 0; i < 4; ++i) Conversions::general(written[i], p.values[i]);
             benchmark::DoNotOptimize(written);
         }
@@ -120,8 +124,60 @@ void baseline(benchmark::State& state, Texts texts) {
     }
 }
 
-void BM_Naive(benchmark::State& state, Texts texts) { baseline<NaiveTexts>(state, texts); }
-void BM_Standard(benchmark::State& state, Texts texts) { baseline<StandardTexts>(state, texts); }
+void BM_Naive(benchmark::State& state, Texts texts) { baseline<NaiveTexts, false>(state, texts); }
+void BM_Standard(benchmark::State& state, Texts texts) { baseline<StandardTexts, false>(state, texts); }
+void BM_StandardWriteBack(benchmark::State& state, Texts texts) {
+    baseline<StandardTexts, true>(state, texts);
+}
+
+// ---------------------------------------------------------------- stages
+
+const std::string kSeparator = ",";
+
+void BM_StageRead(benchmark::State& state, Texts texts) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(texts);
+        calc::OvertakingInput input =
+            calc::readInput(texts.v1, texts.v2, texts.L1, texts.L2, kSeparator);
+        benchmark::DoNotOptimize(input);
+    }
+}
+
+void BM_StageOrder(benchmark::State& state, Texts texts) {
+    const calc::OvertakingInput read =
+        calc::readInput(texts.v1, texts.v2, texts.L1, texts.L2, kSeparator);
+    for (auto _ : state) {
+        calc::OvertakingInput input = read;
+        benchmark::DoNotOptimize(input);
+        calc::VehicleOrder order = calc::orderVehicles(input, kSeparator);
+        benchmark::DoNotOptimize(order);
+    }
+}
+
+void BM_StageCompute(benchmark::State& state, Texts texts) {
+    calc::OvertakingInput input =
+        calc::readInput(texts.v1, texts.v2, texts.L1, texts.L2, kSeparator);
+    calc::orderVehicles(input, kSeparator);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(input);
+        const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+void BM_StagePrint(benchmark::State& state, Texts texts) {
+    calc::OvertakingInput input =
+        calc::readInput(texts.v1, texts.v2, texts.L1, texts.L2, kSeparator);
+    calc::orderVehicles(input, kSeparator);
+    calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(outcome);
+        std::string w = calc::formatFixed2(outcome.w, kSeparator);
+        std::string t = calc::formatFixed2(outcome.t, kSeparator);
+        benchmark::DoNotOptimize(w);
+        benchmark::DoNotOptimize(t);
+    }
+}
 
 // ------------------------------------------------------------ primitives
 
@@ -195,6 +251,11 @@ BENCHMARK_CAPTURE(BM_Standard, start, kStart);
 BENCHMARK_CAPTURE(BM_Exact, exchange, kExchange);
 BENCHMARK_CAPTURE(BM_Naive, exchange, kExchange);
 BENCHMARK_CAPTURE(BM_Standard, exchange, kExchange);
+BENCHMARK_CAPTURE(BM_StandardWriteBack, exchange, kExchange);
+BENCHMARK_CAPTURE(BM_StageRead, start, kStart);
+BENCHMARK_CAPTURE(BM_StageOrder, exchange, kExchange);
+BENCHMARK_CAPTURE(BM_StageCompute, start, kStart);
+BENCHMARK_CAPTURE(BM_StagePrint, start, kStart);
 BENCHMARK(BM_Add);
 BENCHMARK(BM_Multiply);
 BENCHMARK(BM_Divide);
