@@ -3,6 +3,9 @@
 // from the operands and the result, never from the floating-point unit.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "binary64.h"
 #include "calc/extended.h"
 #include "extended_arith.h"
@@ -32,26 +35,110 @@ inline double store(Extended value) {
     return stored;
 }
 
-// Sums, differences and products of two binary64 numbers stay far inside
-// the extended range (at most 2^2048 against 2^16384), so the only overflow
-// these operations meet is the store.
-inline double difference(double a, double b) { return store(subtract(operand(a), operand(b))); }
-inline double product(double a, double b) { return store(multiply(operand(a), operand(b))); }
+// Sums, differences, products and quotients of binary64 numbers stay far
+// inside the extended range (at most 2^2048 against 2^16384), so the only
+// overflow the calculation meets is the store.
 
-// dividend / divisor: a zero divisor raises DivisionByZero, or
+// store(x) kept in the extended format, as fromDouble(store(x)) gives it:
+// the value rounded to binary64's 53 bits, or through the subnormals below
+// 2^-1022. Later steps take it as their operand without unpacking a double.
+inline Extended rounded(Extended x) {
+    const int exponent = x.exponent();
+    if (x.isZero()) return x;
+    if (exponent < kMinNormalExponent || exponent > kMaxNormalExponent) return fromDouble(store(x));
+    // The 11 bits below binary64's last place decide, ties to even.
+    constexpr std::uint64_t half = std::uint64_t{1} << 10;
+    const std::uint64_t sig = x.significand();
+    const std::uint64_t rest = sig & (2 * half - 1);
+    std::uint64_t m = sig >> 11;
+    if (rest > half || (rest == half && (m & 1))) {
+        if (++m >> 53) {
+            if (exponent == kMaxNormalExponent) raise(FloatFault::Overflow);
+            return Extended(x.negative(), exponent + 1, std::uint64_t{1} << 63);
+        }
+    }
+    return Extended(x.negative(), exponent, m << 11);
+}
+
+// A stored value halved and stored, as store(divide(x, 2)): a power of two
+// divides exactly, so only a result below the normal range rounds.
+//   halved(fromDouble(105.0)) -> fromDouble(52.5)
+inline Extended halved(Extended x) {
+    if (x.isZero()) return x;
+    const Extended half(x.negative(), x.exponent() - 1, x.significand());
+    return half.exponent() >= kMinNormalExponent ? half : rounded(half);
+}
+
+// The sum of stored values, added in their order at extended precision and
+// stored once, when the adds are exact; false otherwise, and for a zero
+// sum, whose sign the adds' sign rules decide. Each term is a binary64,
+// 53 significant bits: put on the common scale 2^(E - 60), E the largest
+// exponent, the largest is below 2^61 and any other exact if no set bit
+// falls off; then up to four partial sums stay below 2^63 in magnitude, so
+// each fits a 64-bit significand and every extended add was exact. The
+// store is the only rounding.
+//   exactSum(1.0, 2.0) -> 3.0
+//   exactSum(1.0, -1.0) -> false
+struct ScaledSum {
+    int top;  // E
+    std::int64_t total = 0;
+    bool lost = false;
+
+    // Terms that are zero have no exponent of their own.
+    static int exponentOf(Extended x) { return x.isZero() ? -(1 << 20) : x.exponent(); }
+
+    void put(Extended x) {
+        const auto shift = static_cast<unsigned>(3 + top - exponentOf(x));
+        const std::uint64_t sig = x.significand();
+        if (shift >= 64) {
+            lost = lost || sig != 0;
+            return;
+        }
+        lost = lost || (sig & ((std::uint64_t{1} << shift) - 1)) != 0;
+        const auto n = static_cast<std::int64_t>(sig >> shift);
+        total += x.negative() ? -n : n;
+    }
+
+    bool result(Extended& sum) const {
+        if (lost || total == 0) return false;
+        const bool negative = total < 0;
+        const std::uint64_t magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(total) : static_cast<std::uint64_t>(total);
+        const int shift = leadingZeros(magnitude);
+        sum = rounded(Extended(negative, top - 60 + 63 - shift, magnitude << shift));
+        return true;
+    }
+};
+
+inline bool exactSum(Extended a, Extended b, Extended& sum) {
+    const int ea = ScaledSum::exponentOf(a), eb = ScaledSum::exponentOf(b);
+    ScaledSum s{ea > eb ? ea : eb};
+    s.put(a);
+    s.put(b);
+    return s.result(sum);
+}
+
+inline bool exactSum(Extended a, Extended b, Extended c, Extended d, Extended& sum) {
+    const int ea = ScaledSum::exponentOf(a), eb = ScaledSum::exponentOf(b);
+    const int ec = ScaledSum::exponentOf(c), ed = ScaledSum::exponentOf(d);
+    const int eab = ea > eb ? ea : eb, ecd = ec > ed ? ec : ed;
+    ScaledSum s{eab > ecd ? eab : ecd};
+    s.put(a);
+    s.put(b);
+    s.put(c);
+    s.put(d);
+    return s.result(sum);
+}
+
+// dividend / divisor, stored: a zero divisor raises DivisionByZero, or
 // InvalidOperation when the dividend is zero too.
 //   quotient(1.0, 0.0) -> throws ArithmeticError(DivisionByZero)
 //   quotient(0.0, 0.0) -> throws ArithmeticError(InvalidOperation)
-inline double quotient(Extended dividend, Extended divisor) {
+inline Extended quotient(Extended dividend, Extended divisor) {
     if (divisor.isZero()) {
         raise(dividend.isZero() ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
     }
-    return store(divide(dividend, divisor));
-}
-
-// dividend / a constant divisor, never zero.
-inline double quotient(Extended dividend, const Divisor& divisor) {
-    return store(divide(dividend, divisor));
+    return rounded(divide(dividend, divisor));
 }
 
 }  // namespace calc::detail

@@ -7,12 +7,16 @@
 
 #include "binary64.h"
 #include "extended_arith.h"
+#include "general_paths.h"
 #include "leading_digits.h"
 
 namespace calc {
 namespace {
 
 using detail::kIntegerPowersOfTen;
+
+// 5^0 ... 5^10.
+constexpr std::uint64_t kPowersOfFive[11] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
 
 // "00" "01" ... "99": two digits per division.
 constexpr char kDigitPairs[] =
@@ -60,10 +64,11 @@ constexpr std::array<PowerDivision, sizeof...(J)> powerDivisions(std::index_sequ
 
 constexpr auto kPowerDivisions = powerDivisions(std::make_index_sequence<19>{});
 
-// Keeps k = min(keep, 15) of the 18 leading digits in d: digit k+1 from 5 to
-// 9 rounds up, which is the remainder below digit k against 5 x 10^(17-k);
-// 0 to 4 truncates. Trailing zeros go, and a zero loses its sign.
-void round(bool negative, detail::LeadingDigits digits, int keep, Decimal& d) {
+// Rounds the 18 leading digits to k = min(keep, 15) significant digits in
+// d: digit k+1 from 5 to 9 rounds up, which is the remainder below digit k
+// against 5 x 10^(17-k); 0 to 4 truncates. Trailing zeros go, and a zero
+// loses its sign.
+void roundToDigits(bool negative, detail::LeadingDigits digits, int keep, Decimal& d) {
     const int k = keep < 15 ? keep : 15;
     if (digits.digits == 0 || k < 0) return;
     const auto j = static_cast<std::size_t>(18 - k);
@@ -194,22 +199,116 @@ std::string nonFinite(double value) {
     return isNegative(value) ? "-INF" : "INF";
 }
 
+// Separators up to this size go straight into the shortcuts' buffers.
+constexpr std::size_t kShortSeparator = 16;
+
+// n's decimal digits, written backwards to end at end; returns the first.
+char* putDigitsBefore(char* end, std::uint64_t n) {
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+// sign, integer, the separator and the `fraction` digits of decimals
+// (leading zeros included), into one string.
+std::string fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
+                      std::string_view separator) {
+    char buffer[24 + 20 + kShortSeparator];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    if (fraction > 0) {
+        char* const digits = end - fraction;
+        for (char* z = putDigitsBefore(end, decimals); z > digits;) *--z = '0';
+        p = digits - separator.size();
+        for (std::size_t i = 0; i < separator.size(); ++i) p[i] = separator[i];
+    }
+    p = putDigitsBefore(p, integer);
+    if (negative) *--p = '-';
+    return std::string(p, static_cast<std::size_t>(end - p));
+}
+
+// formatGeneral of a value whose exact decimal has at most 15 significant
+// digits and lies in 2^-10 <= |x| < 10^15: m x 2^-f with f <= 10 and
+// m x 5^f < 10^15. Its 18 leading digits are exact (the scaling by
+// 10^(18-e), e >= -3, is exact and gives an integer below 10^18), so
+// rounding them to 15 digits changes nothing, and the text is the exact
+// decimal: m x 5^f / 10^f with f fraction digits, the last of which is
+// non-zero for odd m. Returns false for any other value.
+bool shortDecimalText(double value, std::string_view separator, std::string& text) {
+    const Extended x = detail::fromDouble(value);
+    if (x.isZero() || separator.size() > kShortSeparator) return false;
+    const std::uint64_t sig = x.significand();
+    const int zeros = detail::trailingZeros(sig);
+    const std::uint64_t m = sig >> zeros;
+    const int p = x.exponent() - 63 + zeros;  // |x| = m x 2^p, m odd
+    constexpr std::uint64_t kLimit = kIntegerPowersOfTen[15];
+    if (p >= 0) {
+        if (p >= 50 || m >= kLimit >> p) return false;
+        text = fixedText(x.negative(), m << p, 0, 0, separator);
+        return true;
+    }
+    if (p < -10) return false;
+    const auto f = static_cast<std::size_t>(-p);
+    if (m >= kLimit / kPowersOfFive[f]) return false;
+    const std::uint64_t decimal = m * kPowersOfFive[f];
+    std::uint64_t fraction;
+    const std::uint64_t integer = kPowerDivisions[f](decimal, fraction);
+    text = fixedText(x.negative(), integer, fraction, static_cast<int>(f), separator);
+    return true;
+}
+
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
-    Decimal d;
-    round(isNegative(value), detail::leadingDigits(value), 15, d);
-    return generalText(d, separator);
+    std::string text;
+    if (shortDecimalText(value, separator, text)) return text;
+    return detail::formatGeneralByDigits(value, separator);
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     const detail::LeadingDigits digits = detail::leadingDigits(value);
+    // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
+    // printed: the rounding is one division by 10^(16-e), the remainder
+    // against half of it, and the kept digits are the hundredths.
+    if (digits.e <= 13 && separator.size() <= kShortSeparator) {
+        std::uint64_t hundredths = 0;
+        if (digits.digits != 0 && digits.e >= -2) {
+            const auto j = static_cast<std::size_t>(16 - digits.e);
+            std::uint64_t rest;
+            hundredths = kPowerDivisions[j](digits.digits, rest);
+            if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
+        }
+        return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
+                         separator);
+    }
+    return detail::formatFixed2ByDigits(value, separator);
+}
+
+std::string detail::formatGeneralByDigits(double value, std::string_view separator) {
     Decimal d;
-    round(isNegative(value), digits, digits.e + 2, d);
+    roundToDigits(isNegative(value), detail::leadingDigits(value), 15, d);
+    return generalText(d, separator);
+}
+
+std::string detail::formatFixed2ByDigits(double value, std::string_view separator) {
+    const detail::LeadingDigits digits = detail::leadingDigits(value);
+    Decimal d;
+    roundToDigits(isNegative(value), digits, digits.e + 2, d);
     if (d.e > 15) return generalText(d, separator);
     Text text(separator);
     if (d.count == 0) {

@@ -37,19 +37,24 @@ OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     using namespace detail;
     OvertakingOutcome outcome;
     if (equal(input.v1, input.v2)) return outcome;
+    // Every stored quantity is kept as rounded() gives it, the binary64
+    // value in the extended format, and unpacked only once.
     const Extended v1 = operand(input.v1);
     const Extended v2 = operand(input.v2);
-
-    const Extended two = fromInteger(2);
-    const double gap1 = quotient(v1, two);
-    const double gap2 = quotient(v2, two);
-    const double s = store(add(add(add(operand(input.L1), operand(input.L2)), fromDouble(gap1)),
-                               fromDouble(gap2)));
-    const double u1 = quotient(v1, kKmhPerMsDivisor);
-    const double u2 = quotient(v2, kKmhPerMsDivisor);
-    const double du = difference(u2, u1);
-    outcome.t = quotient(fromDouble(s), fromDouble(du));
-    outcome.w = product(outcome.t, u2);
+    const Extended gap1 = halved(v1);
+    const Extended gap2 = halved(v2);
+    const Extended L1 = operand(input.L1);
+    const Extended L2 = operand(input.L2);
+    Extended s;
+    if (!exactSum(L1, L2, gap1, gap2, s)) s = rounded(add(add(add(L1, L2), gap1), gap2));
+    const Extended u1 = rounded(divide(v1, kKmhPerMsDivisor));
+    const Extended u2 = rounded(divide(v2, kKmhPerMsDivisor));
+    Extended du;
+    if (!exactSum(u2, negate(u1), du)) du = rounded(subtract(u2, u1));
+    const Extended t = quotient(s, du);
+    const Extended w = rounded(multiply(t, u2));
+    outcome.t = store(t);
+    outcome.w = store(w);
     outcome.feasible = true;
     return outcome;
 }

@@ -6,6 +6,7 @@
 
 #include "big_integer.h"
 #include "extended_arith.h"
+#include "general_paths.h"
 
 namespace calc {
 
@@ -191,16 +192,66 @@ Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The zeros at the end of the mantissa's digits, which hold a non-zero one.
-std::size_t trailingZeros(std::string_view integer, std::string_view fraction) {
+std::size_t trailingZeroDigits(std::string_view integer, std::string_view fraction) {
     const std::size_t inFraction = fraction.find_last_not_of('0');
     if (inFraction != std::string_view::npos) return fraction.size() - 1 - inFraction;
     return fraction.size() + integer.size() - 1 - integer.find_last_not_of('0');
+}
+
+// A separator that could also be read as a blank, a sign, a digit or the
+// exponent's letter makes the general reader's order of tests decide (with
+// " " as separator, " 5" is 5, its blank skipped); such texts go there.
+bool isPlainSeparator(std::string_view separator) {
+    if (separator.size() != 1) return false;
+    const char c = separator[0];
+    return c != ' ' && c != '+' && c != '-' && c != 'E' && c != 'e' && !isDigit(c);
+}
+
+// A plain text: [+|-] digits [separator digits], at most 19 digits in all,
+// at least one, and nothing else. Its value is the general reader's
+// one-operation case: the digits as an integer, exact, times 10^-f for f
+// fraction digits, f <= 19 within the exact powers. Returns false for any
+// other text.
+bool readPlainNumber(std::string_view text, char separator, Extended& value) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Beyond 19 digits the integer wraps, and the text is not taken.
+    std::uint64_t digits = 0;
+    const std::size_t integerStart = i;
+    for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
+    std::size_t count = i - integerStart;
+    std::size_t fraction = 0;
+    if (i < n && text[i] == separator) {
+        const std::size_t fractionStart = ++i;
+        for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
+        fraction = i - fractionStart;
+        count += fraction;
+    }
+    if (i != n || count == 0 || count > kExactDigits) return false;
+    if (digits == 0) {
+        value = Extended(negative, 0, 0);
+        return true;
+    }
+    const Extended magnitude = exactly(digits, -static_cast<std::int64_t>(fraction));
+    value = Extended(negative, magnitude.exponent(), magnitude.significand());
+    return true;
 }
 
 }  // namespace
 
 Extended parseNumber(std::string_view text, std::string_view separator) {
     if (separator.empty()) separator = ".";
+    Extended value;
+    if (isPlainSeparator(separator) && readPlainNumber(text, separator[0], value)) return value;
+    return detail::parseNumberGeneral(text, separator);
+}
+
+Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto skipBlanks = [&] {
@@ -271,7 +322,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     if (seen <= kExactDigits && scale >= -kExactScale && scale <= kExactScale) {
         magnitude = exactly(leading, scale);
     } else {
-        const std::size_t zeros = trailingZeros(digits.integer, digits.fraction);
+        const std::size_t zeros = trailingZeroDigits(digits.integer, digits.fraction);
         digits.count = seen - zeros;
         const std::int64_t trimmed = scale + static_cast<std::int64_t>(zeros);
         if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {

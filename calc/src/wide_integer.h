@@ -40,6 +40,21 @@ inline int leadingZeros(std::uint64_t x) {
 #endif
 }
 
+// The number of trailing zero bits of a non-zero value.
+inline int trailingZeros(std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(x);
+#elif defined(_MSC_VER) && defined(_M_X64)
+    unsigned long index;
+    _BitScanForward64(&index, x);
+    return static_cast<int>(index);
+#else
+    int n = 0;
+    for (; !(x & 1); x >>= 1) ++n;
+    return n;
+#endif
+}
+
 // The exact product a x b from 32-bit halves.
 constexpr Wide multiplyWideByHalves(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t aLow = a & 0xffffffff, aHigh = a >> 32;

@@ -1,0 +1,350 @@
+// The shortcuts of the reader, the formats and the calculation against the
+// general paths they stand in for: the same bits, texts and faults, at the
+// edges of each shortcut and on random inputs around them.
+#include "calc/calc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "checked_ops.h"
+#include "extended_arith.h"
+#include "general_paths.h"
+#include "test_random.h"
+
+namespace {
+
+using calc::Extended;
+namespace detail = calc::detail;
+
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+double doubleOf(std::uint64_t b) {
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// What a conversion gave: a value, or the fault it raised.
+struct Read {
+    bool rejected = false;
+    Extended value;
+    bool operator==(const Read& other) const {
+        return rejected == other.rejected && value == other.value;
+    }
+};
+
+template <typename F>
+Read readWith(F f) {
+    try {
+        return {false, f()};
+    } catch (const calc::ConversionError&) {
+        return {true, Extended()};
+    }
+}
+
+void expectSameRead(const std::string& text, const std::string& separator) {
+    const Read fast = readWith([&] { return calc::parseNumber(text, separator); });
+    const Read general = readWith([&] { return detail::parseNumberGeneral(text, separator); });
+    EXPECT_TRUE(fast == general) << "'" << text << "' with separator '" << separator << "'";
+}
+
+// Separators that are blanks, signs, digits or exponent letters, besides the
+// ordinary ones and a multi-byte one.
+const char* const kSeparators[] = {",", ".", " ", "+", "-", "5", "0", "e", "E", "\u066b", "ab"};
+
+struct ReadRow {
+    const char* name;
+    const char* text;
+};
+
+const ReadRow kReadRows[] = {
+    {"NineteenDigits", "9999999999999999999"},
+    {"TwentyDigits", "99999999999999999999"},
+    {"NineteenWithLeadingZeros", "0000000000000000001"},
+    {"TwentyWithLeadingZeros", "00000000000000000001"},
+    {"NineteenFractionDigits", ",1234567890123456789"},
+    {"TwentyFractionDigits", ",12345678901234567890"},
+    {"NineteenAcrossTheSeparator", "123456789,0123456789"},
+    {"TwoToThe64", "18446744073709551616"},
+    {"NegativeZero", "-0"},
+    {"SignedFraction", "+,5"},
+    {"LoneSeparator", ","},
+    {"TrailingSeparator", "5,"},
+    {"LeadingBlank", " 5"},
+    {"TrailingBlank", "5 "},
+    {"InnerBlank", "1 5"},
+    {"BlankSeparatorFraction", "1 25"},
+    {"MinusInside", "1-5"},
+    {"PlusInside", "1+5"},
+    {"DoubleSign", "--5"},
+    {"DigitFive", "152"},
+    {"ExponentLetter", "1e5"},
+    {"ExponentCapital", "1E5"},
+    {"ScaleTwentySeven", "1E-27"},
+    {"ScaleTwentyEight", "1E-28"},
+    {"ScaleTwentySevenUp", "123E27"},
+    {"ScaleTwentyEightUp", "123E28"},
+    {"Empty", ""},
+    {"SignOnly", "-"},
+    {"Letters", "abc"},
+};
+
+class FastRead : public testing::TestWithParam<ReadRow> {};
+
+TEST_P(FastRead, SameAsGeneralReader) {
+    for (const char* separator : kSeparators) {
+        std::string text;
+        for (const char* p = GetParam().text; *p; ++p) {
+            if (*p == ',') text += separator; else text += *p;
+        }
+        expectSameRead(text, separator);
+        expectSameRead(GetParam().text, separator);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastRead, testing::ValuesIn(kReadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastRead, RandomTextsAroundTheShortcut) {
+    calc::testing::Random random(14);
+    const char alphabet[] = "0123456789,,  +-eE5";
+    for (int i = 0; i < 200000; ++i) {
+        const char* separator = kSeparators[random.between(0, 10)];
+        std::string text;
+        if (random.between(0, 3) == 0) text += random.coin() ? '-' : '+';
+        const int digits = random.between(0, 22);
+        const int point = random.between(-1, digits);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += separator;
+            text += static_cast<char>('0' + random.between(0, 9));
+        }
+        if (random.between(0, 7) == 0) {
+            text.insert(static_cast<std::size_t>(random.between(0, static_cast<int>(text.size()))), 1,
+                        alphabet[random.between(0, sizeof alphabet - 2)]);
+        }
+        expectSameRead(text, separator);
+    }
+}
+
+// ---------------------------------------------------------------- formats
+
+void expectSameTexts(double value, const std::string& separator) {
+    EXPECT_EQ(calc::formatGeneral(value, separator), detail::formatGeneralByDigits(value, separator))
+        << value << " bits " << std::hex << bitsOf(value);
+    EXPECT_EQ(calc::formatFixed2(value, separator), detail::formatFixed2ByDigits(value, separator))
+        << value << " bits " << std::hex << bitsOf(value);
+}
+
+const char* const kFormatSeparators[] = {",", "\u066b", "0123456789abcdef", "0123456789abcdefg"};
+
+struct FormatRow {
+    const char* name;
+    double value;
+};
+
+const FormatRow kFormatRows[] = {
+    {"Zero", 0.0},
+    {"NegativeZero", -0.0},
+    {"Start", 2782.4999999999995},
+    {"HalfUp", 0.005},
+    {"JustBelowHalfHundredth", 0.004999999999999999},
+    {"NegativeRoundsToZero", -0.004},
+    {"Hundredth", 0.01},
+    {"AllNinesCarry", 9.999},
+    {"TenToTheThirteenBelow", 9999999999999.994},
+    {"TenToTheThirteen", 1e13},
+    {"TenToTheFourteen", 1e14},
+    {"TenToTheFourteenBelow", 99999999999999.98},
+    {"TenToTheFifteenBelow", 999999999999999.9},
+    {"TenToTheFifteen", 1e15},
+    {"IntegerBelowTenToTheFifteen", 999999999999999.0},
+    {"TwoToTheMinusTen", 0.0009765625},
+    {"TwoToTheMinusEleven", 0.00048828125},
+    {"FiveToTheTenLimit", 102399999.9990234375},
+    {"SmallestFixed", 0.0001},
+    {"BelowSmallestFixed", 0.00009999999999999999},
+    {"Subnormal", 4.9406564584124654e-324},
+    {"Largest", 1.7976931348623157e308},
+    {"NearestTo1E303", 1e303},
+};
+
+class FastFormat : public testing::TestWithParam<FormatRow> {};
+
+TEST_P(FastFormat, SameAsGeneralFormat) {
+    for (const char* separator : kFormatSeparators) {
+        expectSameTexts(GetParam().value, separator);
+        expectSameTexts(-GetParam().value, separator);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastFormat, testing::ValuesIn(kFormatRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastFormat, ShortDecimalsAtTheirLimits) {
+    // m x 2^-f around m x 5^f = 10^15, and integers around 10^15, for every f
+    // the shortcut takes and one beyond.
+    for (int f = -52; f <= 11; ++f) {
+        double five = 1;
+        for (int k = 0; k < (f > 0 ? f : 0); ++k) five *= 5;
+        const double limit = f > 0 ? 1e15 / five : 1e15 / std::ldexp(1.0, -f);
+        for (double m : {limit - 2, limit - 1, limit, limit + 1, std::floor(limit / 3) * 2 + 1}) {
+            if (m < 1) continue;
+            const double value = std::ldexp(std::floor(m), -f);
+            expectSameTexts(value, ",");
+            expectSameTexts(-value, ".");
+        }
+    }
+}
+
+TEST(FastFormat, RandomValuesOfEveryKind) {
+    calc::testing::Random random(15);
+    for (int i = 0; i < 200000; ++i) {
+        double value;
+        switch (i % 4) {
+        case 0:
+            value = random.finiteDouble();
+            break;
+        case 1:
+            // Around the fixed format's shortcut: decimal exponents -3 to 15.
+            value = std::ldexp(static_cast<double>(random.next() >> 11), random.between(-65, -3));
+            break;
+        case 2:
+            // Short binary fractions, the written-back texts' shortcut.
+            value = std::ldexp(static_cast<double>(random.next() >> random.between(11, 63)),
+                               random.between(-12, 4));
+            break;
+        default:
+            // Decimals with few digits, as typed.
+            value = static_cast<double>(random.between(0, 99999999)) / std::pow(10.0, random.between(0, 6));
+            break;
+        }
+        expectSameTexts(value, ",");
+    }
+}
+
+// ------------------------------------------------------------ calculation
+
+// The calculation one stored operation after another, as its contract
+// states it, from the general primitives.
+struct Outcome {
+    bool faulted = false;
+    calc::FloatFault fault = calc::FloatFault::Overflow;
+    bool feasible = false;
+    std::uint64_t t = 0;
+    std::uint64_t w = 0;
+    bool operator==(const Outcome& o) const {
+        return faulted == o.faulted && (faulted ? fault == o.fault
+                                                : feasible == o.feasible && t == o.t && w == o.w);
+    }
+};
+
+calc::OvertakingOutcome stepByStep(const calc::OvertakingInput& in) {
+    using namespace calc::detail;
+    const auto stored = [](Extended x) { return store(x); };
+    calc::OvertakingOutcome out;
+    if (equal(in.v1, in.v2)) return out;
+    const Extended v1 = operand(in.v1), v2 = operand(in.v2);
+    const double gap1 = stored(divide(v1, fromInteger(2)));
+    const double gap2 = stored(divide(v2, fromInteger(2)));
+    const double s = stored(
+        add(add(add(operand(in.L1), operand(in.L2)), fromDouble(gap1)), fromDouble(gap2)));
+    const double u1 = stored(divide(v1, calc::kKmhPerMs));
+    const double u2 = stored(divide(v2, calc::kKmhPerMs));
+    const double du = stored(subtract(fromDouble(u2), fromDouble(u1)));
+    if (fromDouble(du).isZero()) {
+        raise(fromDouble(s).isZero() ? calc::FloatFault::InvalidOperation
+                                     : calc::FloatFault::DivisionByZero);
+    }
+    out.t = stored(divide(fromDouble(s), fromDouble(du)));
+    out.w = stored(multiply(fromDouble(out.t), fromDouble(u2)));
+    out.feasible = true;
+    return out;
+}
+
+template <typename F>
+Outcome outcomeOf(F f) {
+    try {
+        const calc::OvertakingOutcome o = f();
+        return {false, calc::FloatFault::Overflow, o.feasible, bitsOf(o.t), bitsOf(o.w)};
+    } catch (const calc::ArithmeticError& e) {
+        return {true, e.fault()};
+    }
+}
+
+void expectSameOutcome(const calc::OvertakingInput& in) {
+    const Outcome fast = outcomeOf([&] { return calc::computeOvertaking(in); });
+    const Outcome general = outcomeOf([&] { return stepByStep(in); });
+    EXPECT_TRUE(fast == general) << in.v1 << " " << in.v2 << " " << in.L1 << " " << in.L2;
+}
+
+struct ComputeRow {
+    const char* name;
+    calc::OvertakingInput input;
+};
+
+const double kInf = doubleOf(0x7FF0000000000000);
+const double kNaN = doubleOf(0x7FF8000000000000);
+const double kSmallestNormal = doubleOf(0x0010000000000000);
+const double kSubnormal = doubleOf(0x0000000000000003);
+
+const ComputeRow kComputeRows[] = {
+    {"Start", {100, 105, 15, 15}},
+    {"LengthsCancel", {1, 2, 1e20, -1e20}},
+    {"ZeroSum", {-30, 0, 15, 0}},
+    {"NegativeZeroSum", {-0.0, 1, -0.0, -0.0}},
+    {"TermsTooFarApartForOneScale", {1, 2, 1e30, 1e-30}},
+    {"ShiftOfSixtyThree", {1, 2, std::ldexp(1.0, 60), 1}},
+    {"ShiftOfSixtyFour", {1, 2, std::ldexp(1.0, 61), 1}},
+    {"LastBitFallsOff", {1, 2, std::ldexp(1.0, 55), 1}},
+    {"HalvingTheSmallestNormal", {kSmallestNormal, 1, 0, 0}},
+    {"HalvingASubnormal", {kSubnormal, doubleOf(0x0000000000000005), 0, 0}},
+    {"SumOverflows", {1.7976931348623157e308, 1.7976931348623157e308 * -1 / -1, 1.7976931348623157e308, 1e308}},
+    {"SumOverflowsInTheStore", {1e308, 1.5e308, 1.7976931348623157e308, 0}},
+    {"SpeedsTooCloseForMetresPerSecond", {1, 1.0000000000000002, 5, 5}},
+    {"SpeedsTooCloseAndNoDistance", {-2, -1.9999999999999998, 1, 0}},
+    {"InfiniteLength", {1, 2, kInf, 0}},
+    {"NaNSpeed", {kNaN, 2, 0, 0}},
+    {"NaNLengthAfterInfiniteSpeed", {1, kInf, kNaN, 0}},
+};
+
+class FastCompute : public testing::TestWithParam<ComputeRow> {};
+
+TEST_P(FastCompute, SameAsStepByStep) { expectSameOutcome(GetParam().input); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastCompute, testing::ValuesIn(kComputeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastCompute, RandomInputsOfEveryKind) {
+    calc::testing::Random random(16);
+    const auto pick = [&random](int kind) -> double {
+        switch (kind) {
+        case 0:
+            return random.finiteDouble();
+        case 1:
+            // Typed values: few digits, so that the sums are exact.
+            return static_cast<double>(random.between(-200000, 200000)) / 100;
+        case 2:
+            // Close to each other in size, with full significands.
+            return std::ldexp(static_cast<double>(random.next() >> 11), random.between(-60, -45));
+        default:
+            // Small and subnormal.
+            return doubleOf(random.next() >> random.between(1, 63));
+        }
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int kind = i % 4;
+        const int other = random.between(0, 3);
+        expectSameOutcome({pick(kind), pick(kind), pick(random.coin() ? kind : other), pick(kind)});
+    }
+}
+
+}  // namespace
