@@ -77,8 +77,8 @@ inline Extended halved(Extended x) {
 // falls off; then up to four partial sums stay below 2^63 in magnitude, so
 // each fits a 64-bit significand and every extended add was exact. The
 // store is the only rounding.
-//   exactSum(1.0, 2.0) -> 3.0
-//   exactSum(1.0, -1.0) -> false
+//   exactSum({1.0, 2.0}) -> 3.0
+//   exactSum({1.0, -1.0}) -> false
 struct ScaledSum {
     int top;  // E
     std::int64_t total = 0;
@@ -110,23 +110,16 @@ struct ScaledSum {
     }
 };
 
-inline bool exactSum(Extended a, Extended b, Extended& sum) {
-    const int ea = ScaledSum::exponentOf(a), eb = ScaledSum::exponentOf(b);
-    ScaledSum s{ea > eb ? ea : eb};
-    s.put(a);
-    s.put(b);
-    return s.result(sum);
-}
-
-inline bool exactSum(Extended a, Extended b, Extended c, Extended d, Extended& sum) {
-    const int ea = ScaledSum::exponentOf(a), eb = ScaledSum::exponentOf(b);
-    const int ec = ScaledSum::exponentOf(c), ed = ScaledSum::exponentOf(d);
-    const int eab = ea > eb ? ea : eb, ecd = ec > ed ? ec : ed;
-    ScaledSum s{eab > ecd ? eab : ecd};
-    s.put(a);
-    s.put(b);
-    s.put(c);
-    s.put(d);
+template <std::size_t N>
+bool exactSum(const Extended (&terms)[N], Extended& sum) {
+    static_assert(N <= 4, "four terms below 2^61 keep every partial sum below 2^63");
+    int top = ScaledSum::exponentOf(terms[0]);
+    for (std::size_t i = 1; i < N; ++i) {
+        const int e = ScaledSum::exponentOf(terms[i]);
+        top = e > top ? e : top;
+    }
+    ScaledSum s{top};
+    for (const Extended& x : terms) s.put(x);
     return s.result(sum);
 }
 
