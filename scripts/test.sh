@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds ueberholen and runs every test: the tests of the calculation and
-# the window, the same calculation tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the calculation's tests cross-built for
-# aarch64, i686, s390x and Windows x64 and run emulated, and a bounded
-# fuzzing run.
+# Builds ueberholen and the benchmarks (built, not run) and runs every test:
+# the tests of the calculation and the window, the same calculation tests
+# built with AddressSanitizer and UndefinedBehaviorSanitizer and with the
+# portable 128-bit products (the path of compilers without a 128-bit type),
+# the calculation's tests cross-built for aarch64, i686, s390x and Windows
+# x64 and run emulated, and a bounded fuzzing run.
 #   scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,13 +12,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc)
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUEBERHOLEN_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+# The sanitized build takes the portable products, so that both paths run
+# on x86-64: the build above and the fuzzer use the 128-bit type.
 sanitized="$root/build-sanitize"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DUEBERHOLEN_SANITIZE=ON -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF
+  -DUEBERHOLEN_SANITIZE=ON -DUEBERHOLEN_PORTABLE_WIDE=ON -DUEBERHOLEN_BUILD_UI=OFF
 cmake --build "$sanitized" -j "$jobs"
 ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 

@@ -17,6 +17,7 @@ build=${BUILD:-$root/build}
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
+cmake -S "$root" -B "$build" -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target ueberholen startup_reference startup_probe >/dev/null
 probe="$build/bench/startup/startup_probe"
 reference="$build/bench/startup/startup_reference"
