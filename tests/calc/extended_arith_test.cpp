@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "calc/extended.h"
 #include "calc/overtaking.h"
+#include "show_bits.h"
 #include "wide_integer.h"
 
 namespace {
@@ -21,18 +21,6 @@ constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
 Extended X(bool negative, int exponent, std::uint64_t significand) {
     return Extended(negative, exponent, significand);
-}
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double doubleOf(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
 }
 
 // ------------------------------------------------------------ operations
@@ -66,7 +54,7 @@ TEST_P(Operation, RoundsOnceToNearestEven) {
         got = d::divide(c.a, c.b);
         break;
     }
-    EXPECT_EQ(got, c.expected) << std::hex << got.significand() << " p" << std::dec << got.exponent();
+    EXPECT_EQ(got, c.expected) << calc::testing::show(got);
 }
 
 const Extended kOne = X(false, 0, kTop);
@@ -128,7 +116,7 @@ TEST_P(Store, RoundsToBinary64) {
     double got = 0;
     ASSERT_EQ(d::toDouble(c.value, got), c.fits);
     if (c.fits) {
-        EXPECT_EQ(bitsOf(got), c.bits) << std::hex << bitsOf(got);
+        EXPECT_EQ(d::bitsOf(got), c.bits) << std::hex << d::bitsOf(got);
     }
 }
 
@@ -161,11 +149,11 @@ TEST(FromDouble, ExactAndBackAgain) {
                                       0x000FFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFF, 0xC05A400000000000};
     for (const std::uint64_t bits : patterns) {
         double back = 0;
-        ASSERT_TRUE(d::toDouble(d::fromDouble(doubleOf(bits)), back));
-        EXPECT_EQ(bitsOf(back), bits) << std::hex << bits;
+        ASSERT_TRUE(d::toDouble(d::fromDouble(d::doubleOf(bits)), back));
+        EXPECT_EQ(d::bitsOf(back), bits) << std::hex << bits;
     }
     EXPECT_EQ(d::fromDouble(0.5), X(false, -1, kTop));
-    EXPECT_EQ(d::fromDouble(doubleOf(1)), X(false, -1074, kTop));
+    EXPECT_EQ(d::fromDouble(d::doubleOf(1)), X(false, -1074, kTop));
 }
 
 // ------------------------------------------------- integers and powers
@@ -282,8 +270,8 @@ TEST(WideInteger, ReciprocalIsExact) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
-        const std::uint64_t d = state | kTop;
-        ASSERT_EQ(d::reciprocalOf(d), schoolbookReciprocal(d)) << std::hex << d;
+        const std::uint64_t divisor = state | kTop;
+        ASSERT_EQ(d::reciprocalOf(divisor), schoolbookReciprocal(divisor)) << std::hex << divisor;
     }
     for (std::uint64_t top = 256; top < 512; ++top) {
         const std::uint64_t first = top << 55, last = first | ((std::uint64_t{1} << 55) - 1);

@@ -14,35 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "exact_decimal.h"
 #include "leading_digits.h"
 
 namespace {
-
-// A non-negative integer in base 10^9 limbs, least significant first.
-using BigInt = std::vector<std::uint32_t>;
-constexpr std::uint32_t kBase = 1000000000;
-
-void multiply(BigInt& n, std::uint64_t factor) {
-    unsigned __int128 carry = 0;
-    for (auto& limb : n) {
-        const unsigned __int128 v = static_cast<unsigned __int128>(limb) * factor + carry;
-        limb = static_cast<std::uint32_t>(v % kBase);
-        carry = v / kBase;
-    }
-    while (carry) {
-        n.push_back(static_cast<std::uint32_t>(carry % kBase));
-        carry /= kBase;
-    }
-}
-
-std::string digitsOf(const BigInt& n) {
-    std::string s = std::to_string(n.back());
-    for (auto it = n.rbegin() + 1; it != n.rend(); ++it) {
-        const std::string limb = std::to_string(*it);
-        s += std::string(9 - limb.size(), '0') + limb;
-    }
-    return s;
-}
 
 // |x| = 0.D x 10^exponent exactly, D without leading zeros.
 struct ExactDecimal {
@@ -53,26 +28,14 @@ struct ExactDecimal {
 ExactDecimal exactDecimal(double x) {
     int binaryExponent = 0;
     const double fraction = std::frexp(std::fabs(x), &binaryExponent);
-    // |x| = m * 2^p with an integer m below 2^53.
-    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int p = binaryExponent - 53;
-    BigInt n{static_cast<std::uint32_t>(m % kBase)};
-    if (m / kBase) n.push_back(static_cast<std::uint32_t>(m / kBase));
-    int decimalShift = 0;  // |x| = n * 10^decimalShift
-    if (p >= 0) {
-        for (; p > 0; p -= std::min(p, 60)) multiply(n, std::uint64_t{1} << std::min(p, 60));
-    } else {
-        // m * 2^p = m * 5^-p * 10^p
-        for (int q = -p; q > 0; q -= std::min(q, 27)) {
-            std::uint64_t five = 1;
-            for (int i = 0; i < std::min(q, 27); ++i) five *= 5;
-            multiply(n, five);
-        }
-        decimalShift = p;
-    }
+    // |x| = m x 2^p with an integer m below 2^53: m x 2^p, or m x 5^-p x 10^p.
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int p = binaryExponent - 53;
     ExactDecimal d;
-    d.digits = digitsOf(n);
-    d.exponent = static_cast<int>(d.digits.size()) + decimalShift;
+    d.digits = calc::testing::DecimalInteger(std::to_string(m))
+                   .multiplyByPower(p >= 0 ? 2 : 5, p >= 0 ? p : -p)
+                   .digits();
+    d.exponent = static_cast<int>(d.digits.size()) + (p >= 0 ? 0 : p);
     return d;
 }
 

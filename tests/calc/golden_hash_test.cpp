@@ -114,22 +114,13 @@ double nearPowerOfTen(Random& r) {
 }
 
 #ifdef UEBERHOLEN_X87_REFERENCE
-// strtold reads the same text with a dot; both round correctly, and the
-// reader's range ends are where the 80-bit format's are.
-void checkParseAgainstX87(const std::string& text, bool accepted, Extended value) {
-    std::string dotted = text;
-    for (char& c : dotted) c = c == ',' ? '.' : c;
-    const long double hardware = std::strtold(dotted.c_str(), nullptr);
-    Extended want;
-    if (!calc::testing::library(hardware, want)) {
-        // An infinity or a subnormal: the reader refuses or reads zero.
-        if (std::isinf(hardware)) {
-            EXPECT_FALSE(accepted) << text;
-        }
-        return;
-    }
-    ASSERT_TRUE(accepted) << text;
-    ASSERT_EQ(value, want) << text;
+// strtold reads the same text with a dot.
+void checkParseAgainstX87(std::string text, bool accepted, Extended value) {
+    for (char& c : text) c = c == ',' ? '.' : c;
+    const calc::testing::StrtoldReading want = calc::testing::strtoldReading(text);
+    ASSERT_TRUE(calc::testing::agrees(want, accepted, value))
+        << text << ": read " << (accepted ? calc::testing::show(value) : "a refusal")
+        << ", strtold " << calc::testing::describe(want);
 }
 #endif
 

@@ -8,16 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <mpfr.h>
 
+#include "show_bits.h"
 #include "test_random.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -39,15 +38,7 @@ bool operator==(const Outcome& a, const Outcome& b) {
     return a.overflow == b.overflow && (a.overflow || a.value == b.value);
 }
 
-std::string describe(const Outcome& o) {
-    if (o.overflow) return "overflow";
-    char s[64];
-    std::snprintf(s, sizeof s, "%s, exponent %d, significand %016llx",
-                  o.value.negative() ? "-" : "+",
-                  static_cast<int>(o.value.exponent()),
-                  static_cast<unsigned long long>(o.value.significand()));
-    return s;
-}
+std::string describe(const Outcome& o) { return o.overflow ? "overflow" : calc::testing::show(o.value); }
 
 // A rounded magnitude m x 2^(e - 63) with the rules of the extended range
 // applied: beyond it an overflow, below its normal numbers a zero.
@@ -191,34 +182,14 @@ protected:
         ++checked_;
     }
 
-    // strtold rounds below the normal range to fewer bits than 64, so a
-    // value just below the smallest normal number can round up to it there
-    // and read as zero here; MPFR has decided these already.
+    // strtold reads the same number into the x87 format.
     void checkAgainstStrtold(const Sample& s, const Outcome& got, const Outcome& mpfr) {
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__linux__)
-        static_assert(sizeof(long double) >= 10, "the x87 format");
-        errno = 0;
-        const long double x = std::strtold(s.decimal.c_str(), nullptr);
-        std::uint64_t significand;
-        std::uint16_t signAndExponent;
-        std::memcpy(&significand, &x, sizeof significand);
-        std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + 8,
-                    sizeof signAndExponent);
-        const int biased = signAndExponent & 0x7fff;
-        Outcome reference;
-        if (biased == 0x7fff) {
-            reference.overflow = true;
-        } else if (biased == 0 || (biased == 1 && significand == std::uint64_t{1} << 63 &&
-                                   !got.overflow && got.value.isZero())) {
-            return;
-        } else {
-            reference.value =
-                Extended((signAndExponent >> 15) != 0, biased - 16383, significand);
-        }
-        if (!(got == reference)) {
+#ifdef UEBERHOLEN_X87_REFERENCE
+        const calc::testing::StrtoldReading want = calc::testing::strtoldReading(s.decimal);
+        if (!calc::testing::agrees(want, !got.overflow, got.value)) {
             ADD_FAILURE() << "text " << s.text.substr(0, 100) << " (" << s.text.size()
                           << " characters): read " << describe(got) << ", strtold "
-                          << describe(reference) << ", MPFR " << describe(mpfr);
+                          << calc::testing::describe(want) << ", MPFR " << describe(mpfr);
         }
         ++checkedByStrtold_;
 #else

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "exact_decimal.h"
+
 namespace {
 
 using calc::ConversionError;
@@ -20,37 +22,10 @@ std::string message(const std::string& text) {
 // ---------------------------------------------------------------- parsing
 
 // The exact decimal text of odd x 2^q, with a comma: odd x 2^q for q >= 0,
-// else the digits of odd x 5^-q placed -q places behind the separator. The
-// digits are worked out in base 10^9, apart from the library's integers.
+// else the digits of odd x 5^-q placed -q places behind the separator.
 std::string exactText(const std::string& odd, int q) {
-    constexpr std::uint64_t kBase = 1000000000;
-    std::vector<std::uint64_t> chunks;  // least significant first
-    for (std::size_t end = odd.size(); end > 0; end = end > 9 ? end - 9 : 0) {
-        const std::size_t begin = end > 9 ? end - 9 : 0;
-        chunks.push_back(std::stoull(odd.substr(begin, end - begin)));
-    }
-    auto multiply = [&chunks](std::uint64_t factor) {
-        std::uint64_t carry = 0;
-        for (auto& c : chunks) {
-            const std::uint64_t v = c * factor + carry;
-            c = v % kBase;
-            carry = v / kBase;
-        }
-        for (; carry; carry /= kBase) chunks.push_back(carry % kBase);
-    };
-    // 2^29 and 5^12 keep each product of a chunk below 2^64.
-    const std::uint64_t prime = q >= 0 ? 2 : 5;
-    const int batch = q >= 0 ? 29 : 12;
-    for (int left = q >= 0 ? q : -q; left > 0; left -= batch) {
-        std::uint64_t factor = 1;
-        for (int i = 0; i < (left < batch ? left : batch); ++i) factor *= prime;
-        multiply(factor);
-    }
-    std::string digits = std::to_string(chunks.back());
-    for (std::size_t i = chunks.size() - 1; i-- > 0;) {
-        const std::string part = std::to_string(chunks[i]);
-        digits += std::string(9 - part.size(), '0') + part;
-    }
+    const std::string digits =
+        calc::testing::DecimalInteger(odd).multiplyByPower(q >= 0 ? 2 : 5, q >= 0 ? q : -q).digits();
     if (q >= 0) return digits;
     const std::size_t places = static_cast<std::size_t>(-q);
     if (digits.size() <= places) return "0," + std::string(places - digits.size(), '0') + digits;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "calc/overtaking.h"
 #include "extended_arith.h"
 #include "leading_digits.h"
+#include "show_bits.h"
 #include "test_random.h"
 #include "x87_reference.h"
 
@@ -31,20 +31,9 @@ using calc::testing::hardwareOperation;
 using calc::testing::hardwarePower;
 using calc::testing::library;
 using calc::testing::Random;
+using calc::testing::show;
+using calc::detail::bitsOf;
 namespace d = calc::detail;
-
-std::string show(Extended x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%c%016" PRIx64 "p%d", x.negative() ? '-' : '+',
-                  x.significand(), x.exponent());
-    return text;
-}
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // --------------------------------------------------------- generators
 

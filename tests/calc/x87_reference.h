@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,39 @@
 #include "calc/overtaking.h"
 #include "extended_arith.h"
 #include "leading_digits.h"
+#include "show_bits.h"
 
 namespace calc::testing {
+
+// The fields of an 80-bit x87 value, from its bytes (little endian): the
+// significand with its explicit top bit, then the sign and the biased
+// exponent, 0 for zeros and subnormals, 0x7fff for infinities and NaNs.
+struct X87Fields {
+    bool negative = false;
+    int biased = 0;
+    std::uint64_t significand = 0;
+};
+
+inline constexpr int kX87Bias = 16383;
+
+inline X87Fields fieldsOf(long double v) {
+    static_assert(sizeof(long double) >= 10, "the x87 format");
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &v, sizeof v);
+    std::uint16_t top;
+    X87Fields f;
+    std::memcpy(&f.significand, bytes, 8);
+    std::memcpy(&top, bytes + 8, 2);
+    f.negative = (top & 0x8000) != 0;
+    f.biased = top & 0x7fff;
+    return f;
+}
 
 inline long double hardware(Extended x) {
     unsigned char bytes[sizeof(long double)] = {};
     const std::uint64_t sig = x.significand();
     const auto top = static_cast<std::uint16_t>(
-        (x.negative() ? 0x8000 : 0) | (x.isZero() ? 0 : x.exponent() + 16383));
+        (x.negative() ? 0x8000 : 0) | (x.isZero() ? 0 : x.exponent() + kX87Bias));
     std::memcpy(bytes, &sig, 8);
     std::memcpy(bytes + 8, &top, 2);
     long double v;
@@ -34,21 +60,61 @@ inline long double hardware(Extended x) {
 
 // false for what the library never yields: non-finite and subnormal values.
 inline bool library(long double v, Extended& x) {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &v, sizeof v);
-    std::uint64_t sig;
-    std::uint16_t top;
-    std::memcpy(&sig, bytes, 8);
-    std::memcpy(&top, bytes + 8, 2);
-    const bool negative = (top & 0x8000) != 0;
-    const int biased = top & 0x7fff;
-    if (biased == 0 && sig == 0) {
-        x = Extended(negative, 0, 0);
+    const X87Fields f = fieldsOf(v);
+    if (f.biased == 0 && f.significand == 0) {
+        x = Extended(f.negative, 0, 0);
         return true;
     }
-    if (biased == 0 || biased == 0x7fff || !(sig >> 63)) return false;
-    x = Extended(negative, biased - 16383, sig);
+    if (f.biased == 0 || f.biased == 0x7fff || !(f.significand >> 63)) return false;
+    x = Extended(f.negative, f.biased - kX87Bias, f.significand);
     return true;
+}
+
+// What the reader must make of a decimal text in the C syntax ("-1.5e-3"),
+// from glibc's strtold, which rounds it correctly into the x87 format. Both
+// round to 64 bits and overflow from the same halfway point on; they differ
+// below the smallest normal number, where the x87 format has subnormals of
+// fewer bits and the reader reads zero:
+//   - an x87 infinity: the reader refuses the text;
+//   - an x87 subnormal or zero: the reader reads the zero of its sign;
+//   - the smallest normal number: the reader reads it or, for a value within
+//     half a subnormal step but more than half a 64-bit step below it, the
+//     zero of its sign;
+//   - any other value: the reader reads that value.
+// Throws std::invalid_argument if strtold does not read the whole text.
+struct StrtoldReading {
+    bool overflow = false;
+    Extended value;
+    bool orZero = false;  // the zero of value's sign is right as well
+};
+
+inline StrtoldReading strtoldReading(const std::string& decimal) {
+    char* end = nullptr;
+    const long double v = std::strtold(decimal.c_str(), &end);
+    if (*end != '\0') throw std::invalid_argument("not a whole decimal text: " + decimal.substr(0, 80));
+    const X87Fields f = fieldsOf(v);
+    StrtoldReading r;
+    if (f.biased == 0x7fff) {
+        r.overflow = true;
+    } else if (f.biased == 0) {
+        r.value = Extended(f.negative, 0, 0);
+    } else {
+        r.value = Extended(f.negative, f.biased - kX87Bias, f.significand);
+        r.orZero = f.biased == 1 && f.significand == std::uint64_t{1} << 63;
+    }
+    return r;
+}
+
+// Whether the reader's outcome, a value or a refusal for overflow, is the
+// one strtold allows.
+inline bool agrees(const StrtoldReading& want, bool accepted, Extended got) {
+    if (want.overflow) return !accepted;
+    return accepted && (got == want.value || (want.orZero && got == Extended(want.value.negative(), 0, 0)));
+}
+
+inline std::string describe(const StrtoldReading& r) {
+    if (r.overflow) return "overflow";
+    return show(r.value) + (r.orZero ? " or zero" : "");
 }
 
 // One x87 operation; volatile keeps the compiler from folding or fusing it.
