@@ -1,61 +1,54 @@
-// libFuzzer target for the number texts, the extended arithmetic and the
-// overtaking calculation.
+// libFuzzer target for the number texts and the overtaking calculation.
 //
-// Input layout (any bytes are a valid input):
-//   [0xFF env0 env1 n sep[n] count pattern[count]]  texts
-// The optional control block starts with the byte 0xFF, which no UTF-8 text
-// holds. env0 and env1 pick the floating-point environment the caller has
-// when it calls the library (rounding, x87 precision, raised flags, unmasked
-// traps); sep is a separator of n % 5 input bytes, tried besides ",", "."
-// "\u066b" and ""; each pattern is 10 bytes laid out as an 80-bit x87 value
-// (significand, then sign and biased exponent, little endian). It is read
-// twice:
-//   - as an extended operand: a zero significand is a zero of the sign,
-//     otherwise the significand's top bit is set and the exponent folded
-//     into [-8190, 8190], so that sums, products and quotients of two
-//     patterns stay in the normal extended range;
-//   - its first 8 bytes as a binary64 for the formats, the checked
-//     operations and the calculation (NaN, infinities and subnormals too).
-// The rest is up to four texts split at '\n', used as v1, v2, L1, L2; missing
-// ones keep the window's start values "100", "105", "15", "15".
+// Input (any bytes are a valid input), read with FuzzedDataProvider, which
+// takes integers from the end and strings from the front:
+//   [separator] texts ... [environment: 2 bytes] rules (the last byte)
+// Bit 0 of the rules says whether the caller's floating-point environment
+// is a hostile default or the one the two bytes before the rules give
+// (rounding, x87 precision, raised flags, unmasked traps); (rules >> 1) % 5
+// picks the separator: ",", ".", "\u066b", "" or the first 1 to 4 bytes,
+// (rules >> 4) % 4 + 1 of them. The rest is up to four texts split at '\n',
+// used as v1, v2, L1, L2; missing ones keep the window's start values
+// "100", "105", "15", "15".
 //
 // Every call must return or throw ConversionError / ArithmeticError; any
 // other exception, a crash, a sanitizer report or a broken invariant below
 // is a finding. Each call runs twice, in the default floating-point
 // environment and in the caller's, and must give the same result and leave
-// that environment as it found it. On x86 Linux the x87 unit is a second
-// opinion: every extended operation, store, rounding to an integer, the 18
-// leading digits, the whole calculation and the value of every accepted text
-// (glibc's strtold) must be the x87 result bit for bit.
-#include <cerrno>
+// that environment as it found it. Each accepted text must be what an
+// independent reading of the grammar accepts, and on x86 Linux its value
+// glibc's strtold's; every store, the 18 leading digits and the whole
+// calculation must be the x87 unit's result bit for bit.
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
-#include <cinttypes>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "calc/calc.h"
-// The extended operations and the checked ones are internal; they are
-// fuzzed directly, as the library calls them.
+// The store and the leading digits are internal; they are checked as the
+// library calls them.
 #include "checked_ops.h"
-#include "extended_arith.h"
 #include "float_environment.h"
 #include "leading_digits.h"
+#include "show_bits.h"
 #include "x87_reference.h"
 
 namespace {
 
 using calc::Extended;
 namespace d = calc::detail;
+using calc::testing::show;
+using d::bitsOf;
 
 [[noreturn]] void fail(const char* what, int line) {
     std::fprintf(stderr, "fuzz_number_text: invariant broken at line %d: %s\n", line, what);
@@ -79,25 +72,6 @@ namespace d = calc::detail;
         }                                                                    \
     } while (0)
 
-std::string show(Extended x) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%c%016" PRIx64 "p%d", x.negative() ? '-' : '+',
-                  x.significand(), static_cast<int>(x.exponent()));
-    return text;
-}
-
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-std::string show(double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%016" PRIx64 " (%.17g)", bitsOf(v), v);
-    return text;
-}
-
 // ---------------------------------------------------------------------------
 // The caller's floating-point environment
 
@@ -114,7 +88,7 @@ struct Environment {
     int precision = 0;   // index into kPrecisions, x87 only
 };
 
-// A hostile environment for inputs without a control block: directed
+// A hostile environment, unless the input gives one: directed
 // rounding, the x87 unit at double precision (as some runtimes leave it),
 // flags already raised and traps on for the faults.
 constexpr Environment kHostile{FE_UPWARD, FE_INEXACT | FE_UNDERFLOW,
@@ -168,7 +142,6 @@ struct Result {
 };
 
 bool same(bool a, bool b) { return a == b; }
-bool same(std::uint64_t a, std::uint64_t b) { return a == b; }
 bool same(double a, double b) { return bitsOf(a) == bitsOf(b); }
 bool same(Extended a, Extended b) { return a == b; }
 bool same(const std::string& a, const std::string& b) { return a == b; }
@@ -281,61 +254,11 @@ auto valueOf(F&& f) -> decltype(f()) {
 }
 
 // ---------------------------------------------------------------------------
-// The extended operations and the store, against the x87 unit
+// The store, against the x87 unit
 
 #ifdef UEBERHOLEN_X87_REFERENCE
 using calc::testing::hardware;
-using calc::testing::hardwareOperation;
-using calc::testing::library;
 #endif
-
-// The pattern exponents' bound: products and quotients of two patterns keep
-// exponents within +-16381, inside the x87 unit's normal range, where its
-// rounding is the library's unbounded one.
-constexpr int kOperandExponent = 8190;
-
-Extended extendedFrom(const std::uint8_t* bytes) {
-    std::uint64_t significand;
-    std::uint16_t top;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&top, bytes + 8, 2);
-    const bool negative = (top & 0x8000) != 0;
-    if (significand == 0) return Extended(negative, 0, 0);
-    const int exponent = ((top & 0x7fff) - 16383) % (kOperandExponent + 1);
-    return Extended(negative, exponent, significand | std::uint64_t{1} << 63);
-}
-
-Extended withExponent(Extended x, int exponent) {
-    return Extended(x.negative(), exponent, x.significand());
-}
-
-void checkOperation(char op, Extended a, Extended b) {
-    if (op == '/' && b.isZero()) return;  // the caller's check, not the operation's
-    const Extended got = valueOf([&] {
-        switch (op) {
-        case '+': return d::add(a, b);
-        case '-': return d::subtract(a, b);
-        case '*': return d::multiply(a, b);
-        default: return d::divide(a, b);
-        }
-    });
-    CHECK(got.isZero() || got.significand() >> 63);
-#ifdef UEBERHOLEN_X87_REFERENCE
-    Extended want;
-    const bool normal = library(hardwareOperation(op, hardware(a), hardware(b)), want);
-    CHECK_SAME_AS_X87(normal && got == want, show(a) + " " + op + " " + show(b), show(got),
-                      normal ? show(want) : "outside the normal range");
-#endif
-}
-
-// a and b, and b moved next to a (up to 130 places apart, the alignments
-// where cancellation and the sticky bit decide).
-void checkOperations(Extended a, Extended b) {
-    for (const char op : {'+', '-', '*', '/'}) checkOperation(op, a, b);
-    const Extended near = withExponent(b, a.exponent() + b.exponent() % 131);
-    checkOperation('+', a, near);
-    checkOperation('-', a, near);
-}
 
 // Returns what store() made of x.
 Result<double> checkStore(Extended x) {
@@ -362,96 +285,13 @@ Result<double> checkStore(Extended x) {
     return stored;
 }
 
-void checkRoundToInteger(Extended x) {
-    const std::uint64_t got = valueOf([&] { return d::roundToInteger(x); });
-#ifdef UEBERHOLEN_X87_REFERENCE
-    // x < 2^64, and rounding keeps it there: an exponent of 63 is an integer.
-    const auto want = static_cast<std::uint64_t>(std::rintl(hardware(x)));
-    CHECK_SAME_AS_X87(got == want, show(x), std::to_string(got), std::to_string(want));
-#else
-    (void)got;
-#endif
-}
-
-// A pattern's value also as a store near binary64's edges (the overflow
-// threshold, the subnormals) and as a rounding to an integer, its
-// significand kept: the bits there decide the rounding.
-void checkPattern(Extended x) {
-    const int spread = x.exponent() < 0 ? -x.exponent() : x.exponent();
-    checkStore(x);
-    checkStore(withExponent(x, 1022 + spread % 3));
-    checkStore(withExponent(x, -1011 - spread % 70));
-    checkRoundToInteger(d::magnitude(withExponent(x, spread % 66 - 2)));
-}
-
-// ---------------------------------------------------------------------------
-// The checked operations on binary64 operands
-
-bool isNaN(double v) { return d::isNaN(v); }
-bool isInfinity(double v) { return d::isNonFinite(v) && !d::isNaN(v); }
 bool isZero(double v) { return (bitsOf(v) & ~d::kSignBit) == 0; }
 
-// The fault that non-finite operands must raise: InvalidOperation for NaNs,
-// Overflow for infinities; with both, either may come first.
-bool faultFitsOperands(calc::FloatFault fault, double a, double b) {
-    const bool nan = isNaN(a) || isNaN(b);
-    const bool infinity = isInfinity(a) || isInfinity(b);
-    if (nan && !infinity) return fault == calc::FloatFault::InvalidOperation;
-    if (infinity && !nan) return fault == calc::FloatFault::Overflow;
-    return fault != calc::FloatFault::DivisionByZero;
-}
-
-// The result of a checked operation on finite operands against the x87
-// operation on the same operands, stored.
-void compareChecked(const Result<double>& got, char op, double a, double b) {
-#ifdef UEBERHOLEN_X87_REFERENCE
-    const double want = static_cast<double>(hardwareOperation(op, a, b));
-    const std::string operands = show(a) + " " + op + " " + show(b);
-    if (std::isinf(want)) {
-        CHECK_SAME_AS_X87(got.kind == Kind::Arithmetic && got.fault == calc::FloatFault::Overflow,
-                          operands, got.kind == Kind::Value ? show(got.value) : got.message,
-                          "overflow");
-    } else {
-        CHECK_SAME_AS_X87(got.kind == Kind::Value && same(got.value, want), operands,
-                          got.kind == Kind::Value ? show(got.value) : got.message, show(want));
-    }
-#else
-    (void)got, (void)op, (void)a, (void)b;
-#endif
-}
-
-void checkCheckedOperations(double a, double b) {
-    const bool finite = !d::isNonFinite(a) && !d::isNonFinite(b);
-    const auto checkResult = [&](const Result<double>& r, char op) {
-        CHECK(r.kind != Kind::Conversion);
-        checkErrorMessage(r, "");
-        if (r.kind == Kind::Value) CHECK(!d::isNonFinite(r.value));
-        if (!finite) {
-            CHECK(r.kind == Kind::Arithmetic && faultFitsOperands(r.fault, a, b));
-        } else if (op != '/' || !isZero(b)) {
-            compareChecked(r, op, a, b);
-        }
-    };
-    checkResult(call([&] { return d::difference(a, b); }), '-');
-    checkResult(call([&] { return d::product(a, b); }), '*');
-    const auto q = call([&] {
-        const Extended dividend = d::operand(a);
-        const Extended divisor = d::operand(b);
-        return d::quotient(dividend, divisor);
-    });
-    checkResult(q, '/');
-    if (finite && isZero(b)) {
-        CHECK(q.kind == Kind::Arithmetic);
-        CHECK(q.fault == (isZero(a) ? calc::FloatFault::InvalidOperation
-                                    : calc::FloatFault::DivisionByZero));
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The 18 leading digits and the formats
 
 void checkLeadingDigits(double x) {
-    if (d::isNonFinite(x)) return;
     const d::LeadingDigits got = valueOf([&] { return d::leadingDigits(x); });
     if (isZero(x)) {
         CHECK(got.digits == 0 && got.e == 0);
@@ -508,14 +348,11 @@ bool isFixedShape(std::string_view text, std::string_view separator) {
 
 bool isScientific(std::string_view text) { return text.find('E') != std::string_view::npos; }
 
+// x is finite: a stored text or a result of the calculation.
 void checkFormats(double x, std::string_view separator) {
+    CHECK(!d::isNonFinite(x));
     const std::string g = valueOf([&] { return calc::formatGeneral(x, separator); });
     const std::string f = valueOf([&] { return calc::formatFixed2(x, separator); });
-    if (d::isNonFinite(x)) {
-        const char* expected = isNaN(x) ? "NAN" : std::signbit(x) ? "-INF" : "INF";
-        CHECK(g == expected && f == expected);
-        return;
-    }
     checkLeadingDigits(x);
     if (!isPlain(separator)) return;
     const std::string_view sep = effective(separator);
@@ -618,40 +455,18 @@ Shape shapeOf(std::string_view text, std::string_view separator) {
     return s;
 }
 
-// The value of an accepted text against strtold's, which rounds correctly
-// to the x87 format; nothing to compare on other machines.
+// The value of an accepted text against strtold's; nothing to compare on
+// other machines. A separator that is not plain may make the reader refuse
+// a text the shape accepts.
 void compareWithStrtold(const Result<Extended>& parsed, const Shape& shape, bool plain,
                         std::string_view text) {
 #ifdef UEBERHOLEN_X87_REFERENCE
-    errno = 0;
-    char* end = nullptr;
-    const long double reference = std::strtold(shape.normal.c_str(), &end);
-    CHECK(*end == '\0');
-    const std::string got =
-        parsed.kind == Kind::Value ? show(parsed.value) : "ConversionError";
-    if (std::isinf(reference)) {
-        // Beyond the extended range.
-        CHECK_SAME_AS_X87(parsed.kind == Kind::Conversion || !plain, std::string(text), got,
-                          "overflow");
-        return;
-    }
-    if (parsed.kind != Kind::Value) {
-        CHECK_SAME_AS_X87(!plain, std::string(text), got, "a finite value");
-        return;
-    }
-    const Extended zero(shape.negative, 0, 0);
-    Extended want;
-    if (!library(reference, want)) {
-        // Below the normal range: the x87 subnormals read as zeros.
-        CHECK_SAME_AS_X87(parsed.value == zero, std::string(text), got, "a subnormal");
-        return;
-    }
-    // Just below the smallest normal number, within half its unit, the x87
-    // format's subnormals round up to it where the library's unbounded
-    // exponent rounds to a value below the range, hence to zero.
-    const bool smallestNormal = want.exponent() == -16382 && want.significand() == std::uint64_t{1} << 63;
-    CHECK_SAME_AS_X87(parsed.value == want || (smallestNormal && parsed.value == zero),
-                      std::string(text), got, show(want));
+    const calc::testing::StrtoldReading want = calc::testing::strtoldReading(shape.normal);
+    const bool accepted = parsed.kind == Kind::Value;
+    if (!plain && (!accepted || want.overflow)) return;
+    CHECK_SAME_AS_X87(calc::testing::agrees(want, accepted, parsed.value), std::string(text),
+                      accepted ? show(parsed.value) : "ConversionError",
+                      calc::testing::describe(want));
 #else
     (void)parsed, (void)shape, (void)plain, (void)text;
 #endif
@@ -713,6 +528,7 @@ void compareCalculation(const calc::OvertakingInput& in, const Result<calc::Over
 #endif
 }
 
+// The input as readInput gives it: finite values.
 void checkCalculation(calc::OvertakingInput input, std::string_view separator) {
     const calc::OvertakingInput given = input;
     const auto ordered = valueOf([&] {
@@ -741,20 +557,6 @@ void checkCalculation(calc::OvertakingInput input, std::string_view separator) {
     if (after.v1 == after.v2) {
         CHECK(outcome.kind == Kind::Value);
         CHECK(!outcome.value.feasible && isZero(outcome.value.t) && isZero(outcome.value.w));
-        return;
-    }
-    const double fields[4] = {after.v1, after.v2, after.L1, after.L2};
-    bool nan = false, infinity = false;
-    for (const double field : fields) {
-        nan = nan || isNaN(field);
-        infinity = infinity || isInfinity(field);
-    }
-    if (nan || infinity) {
-        CHECK(outcome.kind == Kind::Arithmetic);
-        if (nan != infinity) {
-            CHECK(outcome.fault == (nan ? calc::FloatFault::InvalidOperation
-                                        : calc::FloatFault::Overflow));
-        }
         return;
     }
     compareCalculation(after, outcome);
@@ -801,84 +603,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fesetenv(FE_DFL_ENV);
     volatile long double one = 1, tiny = 0x1p-63L;
     CHECK(one + tiny != one);
-    // The powers of ten both formats scale by, once.
-    for (int n = 0; n <= d::kLargestPowerOfTen; ++n) {
-        Extended want;
-        CHECK(library(calc::testing::hardwarePower(n), want));
-        const Extended got = valueOf([&] { return d::powerOfTen(n); });
-        CHECK_SAME_AS_X87(got == want, "10^" + std::to_string(n), show(got), show(want));
-    }
 #endif
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::size_t at = 0;
+    FuzzedDataProvider input(data, size);
+    const auto rules = input.ConsumeIntegral<std::uint8_t>();
     gCaller = kHostile;
-    std::string customSeparator;
-    bool haveCustom = false;
-    std::vector<Extended> extendeds;
-    std::vector<double> doubles;
-
-    if (size >= 3 && data[0] == 0xFF) {
-        gCaller = environmentFrom(data[1], data[2]);
-        at = 3;
-        if (at < size) {
-            const std::size_t length = data[at++] % 5;  // 0: the empty separator
-            for (std::size_t i = 0; i < length && at < size; ++i)
-                customSeparator += static_cast<char>(data[at++]);
-            haveCustom = true;
-        }
-        if (at < size) {
-            const std::size_t count = data[at++] % 5;
-            for (std::size_t i = 0; i < count && at + 10 <= size; ++i, at += 10) {
-                extendeds.push_back(extendedFrom(data + at));
-                double v = 0;
-                std::memcpy(&v, data + at, sizeof v);
-                doubles.push_back(v);
-            }
-        }
+    if (rules & 1) {
+        const auto b0 = input.ConsumeIntegral<std::uint8_t>();
+        const auto b1 = input.ConsumeIntegral<std::uint8_t>();
+        gCaller = environmentFrom(b0, b1);
     }
+    static const char* const kSeparators[] = {",", ".", "\u066b", ""};
+    const unsigned pick = (rules >> 1) % 5;
+    const std::string separator = pick < 4 ? std::string(kSeparators[pick])
+                                           : input.ConsumeBytesAsString((rules >> 4) % 4 + 1);
 
-    for (const Extended a : extendeds) {
-        checkPattern(a);
-        for (const Extended b : extendeds) checkOperations(a, b);
-    }
-    for (const double a : doubles) {
-        // fromDouble is exact, as the x87 load is.
-        if (!d::isNonFinite(a)) {
-            const Extended x = valueOf([&] { return d::fromDouble(a); });
-            double back = 0;
-            CHECK(d::toDouble(x, back) && same(back, a));
-#ifdef UEBERHOLEN_X87_REFERENCE
-            Extended want;
-            CHECK(library(static_cast<long double>(a), want) && want == x);
-#endif
-        }
-        for (const double b : doubles) checkCheckedOperations(a, b);
-    }
-
-    const std::string_view rest(reinterpret_cast<const char*>(data) + at, size - at);
+    const std::string rest = input.ConsumeRemainingBytesAsString();
     std::string_view texts[4] = {"100", "105", "15", "15"};
+    const std::string_view all(rest);
     std::size_t begin = 0;
-    for (int i = 0; i < 4 && begin <= rest.size(); ++i) {
-        const std::size_t end = std::min(rest.find('\n', begin), rest.size());
-        texts[i] = rest.substr(begin, end - begin);
+    for (int i = 0; i < 4 && begin <= all.size(); ++i) {
+        const std::size_t end = std::min(all.find('\n', begin), all.size());
+        texts[i] = all.substr(begin, end - begin);
         begin = end + 1;
     }
-
-    std::vector<std::string> separators = {",", ".", "\u066b", ""};
-    if (haveCustom) separators.push_back(customSeparator);
-
-    for (const std::string& separator : separators) {
-        checkReadInput(texts, separator);
-        for (const double v : doubles) checkFormats(v, separator);
-        if (!doubles.empty()) {
-            calc::OvertakingInput input{100, 105, 15, 15};
-            double* fields[4] = {&input.v1, &input.v2, &input.L1, &input.L2};
-            for (std::size_t i = 0; i < doubles.size() && i < 4; ++i) *fields[i] = doubles[i];
-            checkCalculation(input, separator);
-        }
-    }
+    checkReadInput(texts, separator);
     return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer, the library instrumented too) and fuzzes the
-# number texts, the extended arithmetic and the calculation for a bounded
-# time; on x86 Linux each result is also compared with the x87 unit's.
+# number texts and the calculation for a bounded time; on x86 Linux each
+# result is also compared with the x87 unit's and glibc's strtold's. Texts
+# may be long enough to fill a field (the seeds hold some of 12,000 and
+# 32,000 digits).
 # Exits non-zero on a finding; the reproducer is left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS]        default 30
 set -euo pipefail
@@ -36,7 +38,7 @@ cp "$root/fuzz/corpus/"* "$corpus/"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 "$build/fuzz/fuzz_number_text" \
-  -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="$seconds" -max_len=33000 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$findings/" \
   "$corpus" </dev/null || status=$?
 if (( status != 0 )); then
