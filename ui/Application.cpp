@@ -18,6 +18,7 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "calc/calc.h"
+#include "calc/error_text.h"
 
 namespace {
 
@@ -158,65 +159,22 @@ QString Application::titleFromProgramFile(const QString& programFile) {
 
 namespace {
 
-QString fromUtf8(std::string_view text) {
+QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString fullStopFor(const QString& message) {
-    return !message.isEmpty() && message.back() > u'.' ? QStringLiteral(".") : QString();
 }
 
 }  // namespace
 
 QString Application::errorText(std::string_view message) {
-    const QString text = fromUtf8(message);
-    return text + fullStopFor(text);
+    return fromUtf8(calc::errorText(message));
 }
 
 QString Application::errorText(const std::exception& error) {
-    const auto* conversion = dynamic_cast<const calc::ConversionError*>(&error);
-    if (!conversion) return errorText(error.what());
-    // what() ends at a NUL the text may hold, so the message is put together
-    // again from the library's own words around a one-byte stand-in text
-    // and the whole text.
-    const calc::ConversionError frame(std::string_view("\x01", 1));
-    const std::string_view words = frame.what();
-    const std::string_view::size_type at = words.find('\x01');
-    if (at == std::string_view::npos) return errorText(error.what());
-    const QString before = fromUtf8(words.substr(0, at));
-    const QString after = fromUtf8(words.substr(at + 1));
-    const QString text = fromUtf8(conversion->text());
-    return before + isolatedUserText(text) + after + fullStopFor(before + text + after);
+    return fromUtf8(calc::errorText(error));
 }
 
 QString Application::isolatedUserText(const QString& text) {
-    constexpr char16_t kLri = 0x2066, kRli = 0x2067, kFsi = 0x2068, kPdi = 0x2069;
-    QString visible;
-    visible.reserve(text.size());
-    qsizetype open = 0;       // isolates the text opens and leaves open
-    qsizetype unmatched = 0;  // PDIs that would close the isolate around it
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x20) {
-            visible += QChar(static_cast<char16_t>(0x2400 + unit));
-        } else if (unit == 0x7f) {
-            visible += QChar(u'\u2421');
-        } else {
-            visible += c;
-        }
-        if (unit == kLri || unit == kRli || unit == kFsi) {
-            ++open;
-        } else if (unit == kPdi) {
-            if (open > 0) {
-                --open;
-            } else {
-                ++unmatched;
-            }
-        }
-    }
-    // One isolate of its own, plus one for each PDI of the text that has no
-    // opener in it, closed after the isolates the text left open.
-    return QString(unmatched + 1, QChar(kFsi)) + visible + QString(open + 1, QChar(kPdi));
+    return fromUtf8(calc::isolatedUserText(text.toStdString()));
 }
 
 void Application::showMessageBox(const QString& caption, const QString& text, QWidget* over) {

@@ -46,18 +46,15 @@ public:
     // ".", every letter after the first in lower case: "ueberholen".
     static QString titleFromProgramFile(const QString& programFile);
 
-    // The message (UTF-8) with a full stop appended when its last character
-    // sorts after ".", as every German message of the calculation does.
+    // calc::errorText(message) (message in UTF-8): the full stop rule.
     static QString errorText(std::string_view message);
 
-    // What the error box shows for an error: errorText(error.what()), where
-    // the text of a calc::ConversionError appears with its C0 controls and
-    // DEL as their Unicode control pictures (U+2400...U+2421) and stands in
-    // a bidi isolate (FSI ... PDI, balanced against the isolates it holds),
-    // so that nothing in it can hide, cut or reorder the words around it.
+    // calc::errorText(error): what the error box shows for an error, the
+    // user's text of a calc::ConversionError with its controls as control
+    // pictures, in a bidi isolate.
     static QString errorText(const std::exception& error);
 
-    // The user's text as errorText(const std::exception&) inserts it.
+    // calc::isolatedUserText(text): the user's text as errorText inserts it.
     static QString isolatedUserText(const QString& text);
 
     // The error box (ErrorBox) over `over`'s window, or over the active
