@@ -24,6 +24,12 @@ packages=(
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
 
+# the web edition: its compiler, a browser for its tests, the static server;
+# node for the browser tests, Debian's only where the machine has none (its
+# npm conflicts with a node installed otherwise)
+packages+=(emscripten chromium python3)
+command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/site/, a static folder any web
+# server can serve, and serves it on http://127.0.0.1:8080/ until stopped.
+# Also builds build-web/single/ueberholen.html, one file that works when
+# opened from file://.
+#   scripts/web.sh            build and serve
+#   scripts/web.sh --build    build only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+# Emscripten's optimiser needs the acorn module Debian installs for node.
+export NODE_PATH=/usr/share/nodejs
+build="$root/build-web"
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target web_site
+
+[[ ${1:-} == --build ]] && exit 0
+echo "web: http://127.0.0.1:8080/ (Ctrl+C stops)" >&2
+# Debian's python3 serves .wasm as application/wasm, as browsers require.
+exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$build/site"

@@ -1,0 +1,129 @@
+// The window's form: its three buttons, the views they move it between and
+// the fields' accessible names. Every number and every text shown comes
+// from the calculation (`calc`, the library's bindings); this module only
+// moves texts between the fields and the library.
+
+import { showError } from "./error_box.js";
+
+const element = (id) => document.getElementById(id);
+
+// The texts of a calculation as the result view shows them, in the
+// window's order of steps. On an error the steps before it still count:
+//   { texts?: [v1, v2, L1, L2] (written back after an exchange),
+//     feasible?: bool, w?: text, t?: text, error?: the box's text }
+export function calculate(calc, fields, separator) {
+  const result = {};
+  const read = calc.readInput(fields[0], fields[1], fields[2], fields[3], separator);
+  if (read.error !== undefined) return { ...result, error: read.error };
+  const order = calc.orderVehicles(read.input, separator);
+  if (order.error !== undefined) return { ...result, error: order.error };
+  if (order.exchanged) result.texts = order.texts;
+  const outcome = calc.computeOvertaking(order.input);
+  if (outcome.error !== undefined) return { ...result, error: outcome.error };
+  result.feasible = outcome.feasible;
+  if (!outcome.feasible) return result;
+  const w = calc.formatFixed2(outcome.w, separator);
+  if (w.error !== undefined) return { ...result, error: w.error };
+  result.w = w.text;
+  const t = calc.formatFixed2(outcome.t, separator);
+  if (t.error !== undefined) return { ...result, error: t.error };
+  result.t = t.text;
+  return result;
+}
+
+export class Form {
+  constructor(calc, separator) {
+    this.calc = calc;
+    this.separator = separator;
+    this.ui = {};
+    for (const id of ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t", "Rechnen", "Clear",
+      "Ende", "Panel1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+      "Label8", "Label9", "Results", "Form1", "Ended"]) {
+      this.ui[id] = element(id);
+    }
+    this.nameFields();
+    this.ui.Rechnen.addEventListener("click", () => this.rechnenClick());
+    this.ui.Clear.addEventListener("click", () => this.clearClick());
+    this.ui.Ende.addEventListener("click", () => this.endeClick());
+  }
+
+  // Names for assistive technology, from the captions a sighted user reads
+  // beside and above each field: "Fahrzeuglänge in m : Fahrzeug 2, schneller".
+  nameFields() {
+    const ui = this.ui;
+    const vehicle1 = `${ui.Label2.textContent}, ${ui.Label6.textContent}`;
+    const vehicle2 = `${ui.Label5.textContent}, ${ui.Label7.textContent}`;
+    const speed = `${ui.Label3.textContent} `;
+    const length = `${ui.Label4.textContent} `;
+    ui.E_v1.setAttribute("aria-label", speed + vehicle1);
+    ui.E_v2.setAttribute("aria-label", speed + vehicle2);
+    ui.E_L1.setAttribute("aria-label", length + vehicle1);
+    ui.E_L2.setAttribute("aria-label", length + vehicle2);
+    ui.E_w.setAttribute("aria-label", ui.Label9.textContent);
+    ui.E_t.setAttribute("aria-label", ui.Label8.textContent);
+  }
+
+  // A text shown from its start, as the window shows it, whatever its length.
+  static showText(field, text) {
+    field.value = text;
+    field.setSelectionRange(0, 0);
+    field.scrollLeft = 0;
+  }
+
+  async rechnenClick() {
+    const ui = this.ui;
+    // Hiding the focused button would leave the focus nowhere.
+    const hadFocus = document.activeElement === ui.Rechnen;
+    ui.Rechnen.hidden = true;
+    ui.Clear.hidden = false;
+    if (hadFocus) ui.Clear.focus();
+    ui.Results.textContent = "";
+
+    const fields = [ui.E_v1.value, ui.E_v2.value, ui.E_L1.value, ui.E_L2.value];
+    const result = calculate(this.calc, fields, this.separator);
+    if (result.texts) {
+      [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2].forEach((field, i) => Form.showText(field, result.texts[i]));
+    }
+    if (result.error !== undefined) {
+      await showError(result.error);
+      return;
+    }
+    if (!result.feasible) {
+      ui.Panel1.hidden = false;
+      for (const hidden of [ui.Label8, ui.Label9, ui.E_w, ui.E_t]) hidden.hidden = true;
+      return;
+    }
+    Form.showText(ui.E_w, result.w);
+    Form.showText(ui.E_t, result.t);
+    ui.Results.textContent = `${ui.Label9.textContent} ${result.w}, ${ui.Label8.textContent} ${result.t}`;
+  }
+
+  clearClick() {
+    const ui = this.ui;
+    const hadFocus = document.activeElement === ui.Clear;
+    ui.Rechnen.hidden = false;
+    ui.Clear.hidden = true;
+    if (hadFocus) ui.Rechnen.focus();
+    ui.Panel1.hidden = true;
+    for (const shown of [ui.Label8, ui.Label9, ui.E_w, ui.E_t]) shown.hidden = false;
+    ui.E_v1.value = "100";
+    ui.E_v2.value = "105";
+    ui.E_L1.value = "15";
+    ui.E_L2.value = "15";
+    ui.E_w.value = " ";
+    ui.E_t.value = " ";
+    ui.Results.textContent = "";
+  }
+
+  // A page may close only a window that a script opened (or an installed
+  // app's window); elsewhere the program ends in place: its controls go
+  // inert and a notice says so, until a reload starts it again.
+  endeClick() {
+    window.close();
+    const ui = this.ui;
+    ui.Form1.inert = true;
+    ui.Form1.setAttribute("aria-hidden", "true");
+    ui.Ended.hidden = false;
+    document.activeElement?.blur();
+  }
+}
