@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "calc/extended.h"
@@ -34,6 +35,8 @@ struct OperationCase {
     Extended b;
     Extended expected;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 class Operation : public testing::TestWithParam<OperationCase> {};
 
@@ -75,6 +78,9 @@ const OperationCase kOperations[] = {
     {"SubtractBorrowThroughSticky", Op::Add, kOne, X(true, -65, kTop | 1),
      X(false, -1, ~std::uint64_t{0})},
     {"CancellationIsExact", Op::Subtract, X(false, 0, kTop | 1), kOne, X(false, -63, kTop)},
+    // 1 - (1 - 2^-64): the operands one binade apart, all but the last bit cancel.
+    {"CancellationToTheLastBitExponent", Op::Add, kOne, X(true, -1, ~std::uint64_t{0}),
+     X(false, -64, kTop)},
     {"ExactZeroIsPositive", Op::Subtract, X(true, 5, kTop | 7), X(true, 5, kTop | 7), Extended()},
     {"NegativeZerosAdd", Op::Add, X(true, 0, 0), X(true, 0, 0), X(true, 0, 0)},
     {"MixedZerosAdd", Op::Add, X(true, 0, 0), Extended(), Extended()},
@@ -284,13 +290,23 @@ TEST(WideInteger, ReciprocalIsExact) {
 // these dividends need the corrections, or none.
 TEST(WideInteger, DivisionCorrectionEdges) {
     struct Row {
+        const char* name;
         std::uint64_t high, low, divisor;
     };
-    for (const Row& row : {Row{0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0x8000000000000001},
-                           Row{0xFFFFFFFEFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF00000001},
-                           Row{0x8000000000000000, 0, 0xFFFFFFFFFFFFFFFF},
-                           Row{0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
-                           Row{0, 0, kTop}}) {
+    for (const Row& row : {
+             Row{"LargestQuotientBelowHalfTheDivisor", 0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF,
+                 0x8000000000000001},
+             Row{"HighHalvesAllOnes", 0xFFFFFFFEFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF00000001},
+             Row{"HalfOfTheLargestDivisor", 0x8000000000000000, 0, 0xFFFFFFFFFFFFFFFF},
+             Row{"LargestDividend", 0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+             Row{"ZeroDividend", 0, 0, kTop},
+             // The estimate leaves a remainder equal to the divisor: the last
+             // correction must take it (with r > divisor: ...46, remainder
+             // the divisor).
+             Row{"LastCorrectionAtRemainderEqualToDivisor", 0x3b30888c8e284dbf, 0xfc756f7d15ce28ea,
+                 0x83972fc55120dcc6},
+         }) {
+        SCOPED_TRACE(row.name);
         std::uint64_t wantR = 0, reciprocalR = 0;
         const std::uint64_t want = schoolbookQuotient(row.high, row.low, row.divisor, wantR);
         EXPECT_EQ(d::divideWideByReciprocal(row.high, row.low, row.divisor,

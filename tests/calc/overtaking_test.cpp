@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
+#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -36,7 +38,20 @@ const WorkedCase kWorkedCases[] = {
     // s = ((L1 + L2) + gap1) + gap2: the lengths cancel first and exactly;
     // any other order loses the safety distances to the 1E20 and gives 0.
     {"SumOrderLengthsFirst", {"1", "2", "1E20", "-1E20"}, false, {}, true, "3,00", "5,40"},
+    // The gaps cancel each other only when added one after the other to the
+    // lengths' sum: (L1 + L2) + (gap1 + gap2) would give 2 and w = 1,00.
+    {"SumOrderGapsAddedOneByOne",
+     {"-2361183241434822606848", "2361183241434822606848", "1", "1"}, false, {}, true, "0,00",
+     "0,00"},
+    // (L1 + L2) + gap1 cancels to its last bits at extended precision; an
+    // add that puts the exponent one too high after cancelling doubles s.
+    {"SumCancelsToTheLastBits",
+     {"-4,2860344287450693E301", "-9,293855677986144E282", "2,1430172143725344E301",
+      "2,3780653216047046E285"},
+     false, {}, true, "1,25955231460491E264", "0,00"},
 };
+
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
 // The texts with every comma turned into the given separator.
 std::string withSeparator(const char* text, const std::string& separator) {
@@ -76,19 +91,43 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + tag;
     });
 
-// The start values land just below the printed results; the bit patterns pin
-// the double rounding of the numeric model.
-TEST(ComputeOvertaking, StartValuesBitExact) {
-    const auto outcome = calc::computeOvertaking({100, 105, 15, 15});
-    EXPECT_EQ(outcome.w, 2782.4999999999995);
-    EXPECT_EQ(outcome.t, 95.39999999999998);
+using calc::OvertakingInput;
+
+// Results whose last bits the printed texts do not show, against the x87
+// unit's calculation; each row pins one rounding step of the model.
+struct BitExactCase {
+    const char* name;
+    OvertakingInput input;
+    double t;
+    double w;
+};
+
+void PrintTo(const BitExactCase& c, std::ostream* os) { *os << c.name; }
+
+class ComputeBitExact : public testing::TestWithParam<BitExactCase> {};
+
+TEST_P(ComputeBitExact, EveryStepRoundedAsTheModelSays) {
+    const BitExactCase& c = GetParam();
+    const calc::OvertakingOutcome outcome = calc::computeOvertaking(c.input);
+    ASSERT_TRUE(outcome.feasible);
+    EXPECT_EQ(outcome.t, c.t) << std::hexfloat << outcome.t;
+    EXPECT_EQ(outcome.w, c.w) << std::hexfloat << outcome.w;
 }
 
-}  // namespace
-
-namespace {
-
-using calc::OvertakingInput;
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ComputeBitExact,
+    testing::Values(
+        // Just below the printed 2782,50 and 95,40.
+        BitExactCase{"StartValues", {100, 105, 15, 15}, 95.39999999999998, 2782.4999999999995},
+        // u2 - u1 is inexact in binary64: t divides by the stored
+        // difference, not by the extended one.
+        BitExactCase{"DuStoredBeforeTheDivision", {0.1, 250.1, 114.35, 71.49},
+                     0x1.1e8ff327aa68fp+2, 0x1.37107af20ea5ap+8},
+        // s is rounded to binary64 once, after the last add; storing the
+        // partial sums rounds it twice.
+        BitExactCase{"SumStoredOnce", {3.5, 282.7, 0.55, 27310}, 0x1.61fca4e572489p+8,
+                     0x1.b25737374ec7ep+14}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // 120 and the next binary64 above it give the same m/s value, so du is 0.
 const double kJustAbove120 = std::nextafter(120.0, 1000.0);

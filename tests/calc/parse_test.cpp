@@ -133,6 +133,15 @@ const ParseCase kAccepted[] = {
     {"TrailingZerosBeyondNineteenDigits", "1" + std::string(24, '0'), ",",
      Extended(false, 79, 0xD3C21BCECCEDA100)},
     {"TrailingZerosBringScaleIntoRange", "1000E-30", ",", Extended(false, -90, 0x9E74D1B791E07E48)},
+    // 10^27 is the last exact power: one operation rounds once. 10^28 is
+    // rounded, and one operation with it would round these twice, to the
+    // neighbour of the correct value.
+    {"OneOperationAtScale27", "1234567890123456789E27", ",", Extended(false, 149, 0xDD7093CE331830CE)},
+    {"OneOperationAtScaleMinus27", "1234567890123456789E-27", ",",
+     Extended(false, -30, 0xA9AD7EFAD7436E80)},
+    {"Scale28NotOneOperation", "3356064425258417221E28", ",", Extended(false, 154, 0xBC1D29AA4F3D9283)},
+    {"ScaleMinus28NotOneOperation", "8761568686074522602E-28", ",",
+     Extended(false, -31, 0xF0D60EFCE7F6CBEB)},
     // Halfway points of more than 19 digits, and next to them.
     {"HalfwayAboveTwoTo64TiesDown", "18446744073709551617", ",", Extended(false, 64, 0x8000000000000000)},
     {"HalfwayTiesUpToEven", "18446744073709551619", ",", Extended(false, 64, 0x8000000000000002)},

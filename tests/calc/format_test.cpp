@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "calc/overtaking.h"
@@ -18,6 +19,8 @@ struct FormatCase {
     double value;
     const char* text;  // with a comma
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class FormatGeneral : public testing::TestWithParam<FormatCase> {};
 class FormatFixed2 : public testing::TestWithParam<FormatCase> {};
@@ -56,6 +59,12 @@ const FormatCase kGeneral[] = {
     // Exactly 426438.23799566749949...; scaled by 10^12 at extended
     // precision it is ...667499.5, whose 18 digits end ...667500.
     {"EighteenDigitsScaledAtExtendedPrecision", 426438.2379956675, "426438,237995668"},
+    // Scaled to 18 digits, the binary64 values nearest to these powers
+    // round to 10^18, a digit too many: the exponent must move up, or the
+    // trailing zeros strip to nothing.
+    {"TenToThe303NotZero", 1e303, "1E303"},
+    {"TenToThe153NotZero", 1e153, "1E153"},
+    {"TenToThe80NotZero", 1e80, "1E80"},
 };
 
 const FormatCase kFixed2[] = {
