@@ -9,14 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
-#include "form_child.h"
+#include "form_fixture.h"
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public QObject, protected FormFixture {
     Q_OBJECT
 
 private slots:
@@ -31,27 +29,17 @@ private slots:
     void errorBoxByKeyboard();
 
 private:
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return formChild<T>(*form_, name);
-    }
     static QAccessibleInterface* accessible(QWidget* widget) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         if (!iface) qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
         return iface;
     }
     void tabTo(const char* name) const;
-
-    std::unique_ptr<TForm1> form_;
 };
 
-void AccessibilityTest::init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
+void AccessibilityTest::init() { openForm(); }
 
-void AccessibilityTest::cleanup() { form_.reset(); }
+void AccessibilityTest::cleanup() { closeForm(); }
 
 void AccessibilityTest::fieldNames_data() {
     QTest::addColumn<QString>("field");

@@ -1,7 +1,8 @@
 // Form1 on Wayland, in a compositor without input devices: the toolkit
 // picks its Wayland platform for a Wayland session, the window takes its
 // designed outer size, the buttons work, the error box appears over the
-// window, and "Ende" ends the event loop with status 0. With
+// window, and "Ende" ends the event loop with status 0. One window serves
+// all the cases, in this order, as it serves the program. With
 // UEBERHOLEN_GRAB set, the window's client area at start is written there
 // as a PNG, for the check of a screenshot of the real program.
 #include <QLineEdit>
@@ -10,19 +11,16 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <memory>
-
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
-#include "form_child.h"
+#include "form_fixture.h"
 
-class WaylandTest : public QObject {
+class WaylandTest : public QObject, protected FormFixture {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void initTestCase();
 
     void platformIsWayland();
     void designedSize();
@@ -31,24 +29,12 @@ private slots:
     void endeEndsWithStatus0();
 
 private:
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return formChild<T>(*form_, name);
-    }
     QString results() const {
         return child<QLineEdit>("E_w")->text() + u'|' + child<QLineEdit>("E_t")->text();
     }
-
-    std::unique_ptr<TForm1> form_;
 };
 
-void WaylandTest::init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-}
-
-void WaylandTest::cleanup() { form_.reset(); }
+void WaylandTest::initTestCase() { openForm(Wait::Exposed); }
 
 void WaylandTest::platformIsWayland() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
@@ -103,6 +89,7 @@ void WaylandTest::errorBoxOverTheWindow() {
     QCOMPARE(text, QStringLiteral("'\u2068abc\u2069' ist kein gültiger Gleitkommawert."));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(child("Clear")->isVisible());
+    QTest::mouseClick(child<QPushButton>("Clear"), Qt::LeftButton);
 }
 
 void WaylandTest::endeEndsWithStatus0() {
@@ -113,6 +100,12 @@ void WaylandTest::endeEndsWithStatus0() {
     QVERIFY(!form_->isVisible());
 }
 
+// The window's life is the program's: it closes by "Ende", the last test,
+// and is destroyed after the event loop has ended, right before the
+// application object. Destroying a window while the loop still runs sends
+// the compositor requests whose replies can meet the toolkit's Wayland
+// threads as they stop; in Qt 6.4 that can leave ~QApplication waiting for
+// a thread forever.
 int main(int argc, char* argv[]) {
     qputenv("LC_ALL", "de_DE.UTF-8");
     Application application(argc, argv);

@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "Unit1.h"
 #include "calc/calc.h"
+#include "form_fixture.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const QString kCaption = QStringLiteral("ui_window_test");
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, protected FormFixture {
     Q_OBJECT
 
 private slots:
@@ -88,12 +89,6 @@ private slots:
     void localeReadAtStart();
 
 private:
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        T* widget = form_->findChild<T*>(QLatin1String(name));
-        if (!widget) qFatal("Form1 has no %s named %s", T::staticMetaObject.className(), name);
-        return widget;
-    }
     QString view() const;
     QString fields() const;
     void enter(const QStringList& texts) const;  // E_v1, E_v2, E_L1, E_L2[, E_w, E_t]
@@ -101,7 +96,6 @@ private:
     void useLocale(const QString& name) const;
     void reach(const QString& view) const;
 
-    std::unique_ptr<TForm1> form_;
     QStringList captions_;
     QStringList errors_;
 };
@@ -151,15 +145,11 @@ void WindowTest::init() {
         captions_ << caption;
         errors_ << text;
     });
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    openForm();
 }
 
 void WindowTest::cleanup() {
-    form_.reset();
+    closeForm();
     Application::instance()->setErrorDisplay({});
     captions_.clear();
     errors_.clear();
@@ -789,11 +779,9 @@ void WindowTest::localeChange() {
 }
 
 void WindowTest::localeReadAtStart() {
-    form_.reset();
+    closeForm();
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    openForm(Wait::Exposed);
     enter({"80", "100", "18", "4.5"});
     press("Rechnen");
     QCOMPARE(fields(), QStringLiteral("80|100|18|4.5|562.50|20.25"));
