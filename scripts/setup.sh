@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libx11-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libx11-dev
   # run: the stand-in for "MS Sans Serif"
   fonts-liberation
   # tests, benchmark, fuzzing

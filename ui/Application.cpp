@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +121,30 @@ Application::Application(int& argc, char** argv)
         for (int size : {16, 32, 64}) icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
         setWindowIcon(icon);
     });
+}
+
+// The toolkit's Wayland client (Qt 6.4) stops its two reader threads one
+// after the other when the application object goes. If the event loop's
+// last turn handed the first thread a prepared read that it had not yet
+// taken up, that thread ends with the read still registered; should an
+// event then reach the connection before the second thread is stopped,
+// the second waits in wl_display_read_events for the first, and the
+// destructor waits for the second, forever. A round trip here cannot end
+// before every read registered so far has been done, and it takes in the
+// replies to everything sent before it (the window's destruction too), so
+// nothing more arrives and no read is left behind. The round trip is the
+// Wayland client library's own, which the toolkit has loaded.
+Application::~Application() {
+    if (platformName() != QLatin1String("wayland")) return;
+    auto* display = static_cast<struct wl_display*>(
+        platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!display || !library) return;
+    using RoundTrip = int (*)(struct wl_display*);
+    if (auto roundTrip = reinterpret_cast<RoundTrip>(dlsym(library, "wl_display_roundtrip"))) {
+        roundTrip(display);
+    }
+    dlclose(library);
 }
 
 // The toolkit's own texts (the fields' context menus, the OK button) in the

@@ -28,6 +28,10 @@ public:
     using ErrorDisplay = std::function<void(const QString& caption, const QString& text)>;
 
     Application(int& argc, char** argv);
+    // On Wayland, first waits until the compositor has answered every
+    // request sent so far (see Application.cpp); then the toolkit's
+    // teardown.
+    ~Application() override;
 
     // Shows an error that left a handler of `over`'s window: caption the
     // program's title (titleFromProgramFile), text errorText(error). Modal;

@@ -16,10 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AccessibleRole.h"
+
 ErrorBox::ErrorBox(const QString& caption, const QString& text, QWidget* parent)
     : QDialog(parent), view_(new QPlainTextEdit(this)), ok_(nullptr) {
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
+    // Announced as a message box is: a screen reader reads an alert's
+    // title and description as it appears; the text view itself is read
+    // only once it has the focus.
+    setAccessibleRole(this, QAccessible::AlertMessage);
+    setAccessibleDescription(text);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));

@@ -18,7 +18,9 @@ public:
     // The box takes the size its text needs and never more than the
     // available area of the screen of `parent` (of the primary screen
     // without one), frame included; a text that does not fit scrolls, and
-    // stays selectable. Application modal, over `parent`.
+    // stays selectable. Application modal, over `parent`. For assistive
+    // technology the box is an alert named `caption` and described by
+    // `text`, as a message box is.
     ErrorBox(const QString& caption, const QString& text, QWidget* parent = nullptr);
 
     // The text as the box holds it.

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "AccessibleRole.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "calc/calc.h"
@@ -44,6 +45,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     applyFonts();
     sizeCaptions();
     nameFields();
+    // A screen reader speaks a notification as it appears; a label that
+    // appears is not announced.
+    setAccessibleRole(ui.Panel1, QAccessible::Notification);
     // Labels lie beneath the fields and buttons wherever they might meet,
     // and write in the window's text colour on the face colour.
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
@@ -178,9 +182,6 @@ void TForm1::RechnenClick() {
     const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
     if (!outcome.feasible) {
         ui.Panel1->show();
-        // Screen readers speak an alert as it appears.
-        QAccessibleEvent alert(ui.Panel1, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
         ui.Label8->hide();
         ui.Label9->hide();
         ui.E_w->hide();
@@ -190,6 +191,11 @@ void TForm1::RechnenClick() {
 
     showText(ui.E_w, QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
     showText(ui.E_t, QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
+    // "Neue Werte" has the focus now, and a screen reader speaks the
+    // description of the focused button with it: the results are heard
+    // without a search for them.
+    ui.Clear->setAccessibleDescription(ui.Label9->text() + u' ' + ui.E_w->text() + QStringLiteral(", ") +
+                                       ui.Label8->text() + u' ' + ui.E_t->text());
 }
 
 void TForm1::ClearClick() {
@@ -197,6 +203,7 @@ void TForm1::ClearClick() {
     ui.Rechnen->show();
     ui.Clear->hide();
     if (hadFocus) ui.Rechnen->setFocus(Qt::OtherFocusReason);
+    ui.Clear->setAccessibleDescription(QString());
     ui.Panel1->hide();
     ui.Label8->show();
     ui.Label9->show();

@@ -23,7 +23,10 @@ public:
     // A text a handler writes into a field shows from its beginning.
 
     // "Rechnen": entry view -> result view or no-overtaking view. When
-    // "Rechnen" had the focus, "Neue Werte", which takes its place, has it.
+    // "Rechnen" had the focus, "Neue Werte", which takes its place, has it;
+    // its accessible description holds both results with their captions
+    // ("Überholweg in m : 2782,50, Überholzeit in s : 95,40") until
+    // "Neue Werte" is pressed.
     void RechnenClick();
     // "Neue Werte": back to the entry view with the start values. When
     // "Neue Werte" had the focus, "Rechnen" has it.

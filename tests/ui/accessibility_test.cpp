@@ -24,6 +24,8 @@ private slots:
     void fieldNames_data();
     void fieldNames();
     void noticeReadable();
+    void outcomeOnTheFocusedButton_data();
+    void outcomeOnTheFocusedButton();
     void identity();
     void keyboardOnly();
     void errorBoxByKeyboard();
@@ -60,10 +62,11 @@ void AccessibilityTest::fieldNames() {
     QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
-// The notice is text an assistive tool can read, and is announced as it
-// appears; hidden, it is reported invisible.
+// The notice is a notification an assistive tool reads out as it appears;
+// hidden, it is reported invisible.
 void AccessibilityTest::noticeReadable() {
     QWidget* panel = child("Panel1");
+    QCOMPARE(accessible(panel)->role(), QAccessible::Notification);
     QVERIFY(accessible(panel)->state().invisible);
 
     for (const char* field : {"E_v1", "E_v2"}) child<QLineEdit>(field)->setText("50");
@@ -75,6 +78,35 @@ void AccessibilityTest::noticeReadable() {
 
     QTest::mouseClick(child<QPushButton>("Clear"), Qt::LeftButton);
     QVERIFY(accessible(panel)->state().invisible);
+}
+
+void AccessibilityTest::outcomeOnTheFocusedButton_data() {
+    QTest::addColumn<QStringList>("inputs");  // E_v1, E_v2, E_L1, E_L2
+    QTest::addColumn<QString>("description");
+    QTest::newRow("start values")
+        << QStringList{"100", "105", "15", "15"}
+        << "Überholweg in m : 2782,50, Überholzeit in s : 95,40";
+    QTest::newRow("vehicles exchanged")
+        << QStringList{"105", "100", "15", "20"}
+        << "Überholweg in m : 2887,50, Überholzeit in s : 99,00";
+    // The notice announces itself.
+    QTest::newRow("no overtaking") << QStringList{"50", "50", "10", "10"} << "";
+}
+
+// After Space on "Rechnen" the focus is on "Neue Werte", whose description
+// a screen reader speaks with it: both results with their captions. Gone
+// once "Neue Werte" is pressed.
+void AccessibilityTest::outcomeOnTheFocusedButton() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, description);
+    const char* const fields[] = {"E_v1", "E_v2", "E_L1", "E_L2"};
+    for (int i = 0; i < 4; ++i) child<QLineEdit>(fields[i])->setText(inputs[i]);
+    tabTo("Rechnen");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), child("Clear"));
+    QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description), description);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description), QString());
 }
 
 void AccessibilityTest::identity() {
@@ -113,28 +145,37 @@ void AccessibilityTest::keyboardOnly() {
     QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral(" "));
 }
 
-// An error with the keyboard alone: the box is read out with its whole
-// text, Return closes it, and the focus is back on "Neue Werte", so that a
-// Space there brings back the entry view instead of ending the program.
+// An error with the keyboard alone: the box is an alert described by its
+// whole text, as a message box is, so that a screen reader reads the text
+// as the box appears; Return closes it, and the focus is back on "Neue
+// Werte", so that a Space there brings back the entry view instead of
+// ending the program.
 void AccessibilityTest::errorBoxByKeyboard() {
     child<QLineEdit>("E_v1")->setText(QStringLiteral("abc"));
     tabTo("Rechnen");
     QString boxName;
+    QString boxDescription;
     QString textName;
+    QAccessible::Role boxRole = QAccessible::NoRole;
     QAccessible::Role textRole = QAccessible::NoRole;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(qobject_cast<ErrorBox*>(QApplication::activeModalWidget()));
         auto* box = qobject_cast<ErrorBox*>(QApplication::activeModalWidget());
         QTRY_COMPARE(QApplication::focusWidget(), box->okButton());
         boxName = accessible(box)->text(QAccessible::Name);
+        boxDescription = accessible(box)->text(QAccessible::Description);
+        boxRole = accessible(box)->role();
         textRole = accessible(box->textView())->role();
         textName = accessible(box->textView())->text(QAccessible::Name);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // back once the box is closed
+    const QString message = QStringLiteral("'\u2068abc\u2069' ist kein gültiger Gleitkommawert.");
+    QCOMPARE(boxRole, QAccessible::AlertMessage);
     QCOMPARE(boxName, QStringLiteral("ui_accessibility_test"));
+    QCOMPARE(boxDescription, message);
     QCOMPARE(textRole, QAccessible::EditableText);
-    QCOMPARE(textName, QStringLiteral("'\u2068abc\u2069' ist kein gültiger Gleitkommawert."));
+    QCOMPARE(textName, message);
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_COMPARE(QApplication::focusWidget(), child("Clear"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
