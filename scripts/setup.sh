@@ -18,6 +18,8 @@ packages=(
   g++-mingw-w64-x86-64-posix qemu-user wine wine64
   # tests in a real X window and under Wayland, and the screenshot
   xvfb xauth xdotool xclip openbox x11-utils imagemagick weston qt6-wayland
+  # the window under the Orca screen reader, speaking into ALSA's null device
+  orca at-spi2-core dbus-daemon speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # run: the toolkit's own translations (context menus in German)
   qt6-translations-l10n
   # packaging checks

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The real program under the Orca screen reader, as a blind user meets it:
+# a private Xvfb display with openbox, a private D-Bus session with the
+# accessibility bus, speech-dispatcher speaking through espeak-ng into
+# ALSA's null device, keys pressed with xdotool. What Orca hands to speech
+# is read from its debug output; each check is on the speech after one key:
+# every field's caption on Tab, both results with their captions after
+# "Rechnen", the notice after "Rechnen" with equal speeds, and the error
+# box's message as the box appears. Exits 77 (skipped) where Orca cannot
+# run: a package missing, or another Orca running for this user.
+#   screen_reader.sh path/to/ueberholen
+set -euo pipefail
+exe=$(realpath "$1")
+
+for tool in orca speech-dispatcher espeak-ng dbus-daemon xdotool Xvfb openbox; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+if [[ ! -x $bus_launcher ]]; then
+  echo "SKIP: $bus_launcher is missing (Debian package at-spi2-core)"
+  exit 77
+fi
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "SKIP: another Orca runs for this user, and Orca runs once per user"
+  exit 77
+fi
+
+source "$(dirname "$0")/../../scripts/lib/x11.sh"
+x11_session
+fail() { x11_fail "$@"; }
+
+# Everything started here, and whatever it starts in turn (the D-Bus
+# services, the speech modules), carries this mark in its environment; at
+# the end whatever still carries it is ended too.
+export UEBERHOLEN_SCREEN_READER_RUN=$tmp
+sweep() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}; pid=${pid%/environ}
+    [[ $pid == "$$" ]] && continue
+    if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "UEBERHOLEN_SCREEN_READER_RUN=$tmp"; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap 'x11_stop; sweep; rm -rf "$tmp"' EXIT
+
+export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SPEECHD_ADDRESS
+export NO_AT_BRIDGE=0 GTK_MODULES=
+
+x11_display "$tmp" || fail "no X display"
+x11_window_manager "$tmp" || fail "no window manager"
+
+# The session bus; the accessibility bus is started on it as a D-Bus
+# service would be, here by hand so that it is one of `pids`.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus" \
+  </dev/null >"$tmp/dbus.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $tmp/bus ]] && break; sleep 0.1; done
+[[ -s $tmp/bus ]] || fail "the session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
+export DBUS_SESSION_BUS_ADDRESS
+"$bus_launcher" --launch-immediately </dev/null >"$tmp/at-spi.log" 2>&1 &
+pids+=($!)
+
+# speech-dispatcher with espeak-ng only, its sound into ALSA's null device.
+mkdir -p "$tmp/speechd/modules"
+cat >"$tmp/speechd/speechd.conf" <<'EOF'
+LogLevel 1
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "de"
+EOF
+cp /etc/speech-dispatcher/modules/espeak-ng.conf "$tmp/speechd/modules/" 2>/dev/null || true
+export SPEECHD_ADDRESS="unix_socket:$tmp/speechd.sock"
+speech-dispatcher --run-single --timeout 0 --config-dir "$tmp/speechd" \
+  --communication-method unix_socket --socket-path "$tmp/speechd.sock" \
+  --log-dir "$tmp/speechd" --pid-file "$tmp/speechd/pid" </dev/null >"$tmp/speechd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -S $tmp/speechd.sock ]] && break; sleep 0.1; done
+[[ -S $tmp/speechd.sock ]] || fail "speech-dispatcher did not start"
+
+# Orca with its debug messages at the level of what it speaks, on stderr,
+# which Python writes line by line (Orca's own debug file would be written
+# only when Orca ends). Debian's Python, for Debian's Orca.
+/usr/bin/python3 -c '
+import runpy, sys
+from orca import debug
+debug.debugLevel = debug.LEVEL_INFO
+sys.argv = ["orca"]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+' </dev/null >"$tmp/orca-stdout.log" 2>"$tmp/orca.out" &
+pids+=($!)
+for _ in $(seq 300); do grep -q 'SPEECH OUTPUT' "$tmp/orca.out" && break; sleep 0.1; done
+grep -q 'SPEECH OUTPUT' "$tmp/orca.out" || {
+  cp "$tmp/orca.out" "$tmp/orca.log"
+  fail "Orca did not speak"
+}
+
+# The speech since line $mark of Orca's output, one utterance a line,
+# without the bidi isolates around the user's text.
+mark=0
+speech_since_mark() {
+  tail -n +"$((mark + 1))" "$tmp/orca.out" | sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)'.*$/\\1/p" |
+    sed 's/\xe2\x81\xa8//g; s/\xe2\x81\xa9//g'
+}
+# Presses KEYS (xdotool key names) and waits for Orca to speak every one of
+# the TEXTS after it, each somewhere in one utterance.
+#   expect_after KEYS WHAT TEXT...
+expect_after() {
+  local keys=$1 what=$2 text missing
+  shift 2
+  mark=$(wc -l <"$tmp/orca.out")
+  xdotool key --clearmodifiers "$keys"
+  for _ in $(seq 150); do
+    missing=
+    for text in "$@"; do speech_since_mark | grep -qF -- "$text" || missing=$text; done
+    [[ -z $missing ]] && break
+    sleep 0.1
+  done
+  if [[ -n $missing ]]; then
+    { echo "speech after $keys:"; speech_since_mark; } >"$tmp/speech.log"
+    mark=0
+    { echo "all speech:"; speech_since_mark; } >"$tmp/speech-all.log"
+    fail "$what: not spoken: $missing"
+  fi
+  passed=$((passed + 1))
+  echo "ok - $what"
+}
+# Presses keys whose speech is not checked, and lets Orca finish it.
+press() {
+  xdotool key --clearmodifiers "$@"
+  sleep 0.5
+}
+passed=0
+
+LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
+app=$!
+pids+=("$app")
+form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
+[[ -n $form ]] || fail "no window Form1"
+for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" && break; sleep 0.1; done
+grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" || fail "Orca did not present Form1"
+sleep 1
+
+# Around the tab order once, from E_v1, where the focus starts. The empty
+# result fields are passed over: Orca says nothing for an empty field (see
+# README), they are heard once they hold the results.
+expect_after Tab "caption of E_v2 on Tab" "Geschwindigkeit in km / h : Fahrzeug 2, schneller"
+expect_after Tab "caption of E_L1 on Tab" "Fahrzeuglänge in m : Fahrzeug 1, langsamer"
+expect_after Tab "caption of E_L2 on Tab" "Fahrzeuglänge in m : Fahrzeug 2, schneller"
+expect_after Tab "Rechnen on Tab" "Rechnen"
+expect_after Tab "Ende on Tab" "Ende"
+press Tab Tab
+expect_after Tab "caption of E_v1 on Tab" "Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+
+# The start values: both results after Space on "Rechnen", then the result
+# fields' captions on Tab.
+press Tab Tab Tab Tab
+expect_after space "both results after Rechnen" \
+  "Überholweg in m : 2782,50" "Überholzeit in s : 95,40"
+press Tab
+expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
+expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
+press shift+Tab shift+Tab shift+Tab    # back on "Neue Werte"
+
+# Equal speeds: the notice after Space on "Rechnen".
+press space                 # "Neue Werte": the entry view, the focus on "Rechnen"
+press shift+Tab shift+Tab shift+Tab
+press ctrl+a
+xdotool type --delay 50 100
+press Tab Tab Tab
+expect_after space "the notice after Rechnen" "Kein Überholen möglich !"
+
+# A text that is no number: the box's message as the box appears.
+press space
+press shift+Tab shift+Tab shift+Tab shift+Tab
+press ctrl+a
+xdotool type --delay 50 abc
+press Tab Tab Tab Tab
+expect_after space "the error box's message as it appears" "'abc' ist kein gültiger Gleitkommawert."
+
+# OK, then "Neue Werte" and "Ende": the program ends with status 0.
+press Return
+press space Tab
+xdotool key --clearmodifiers space
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program is still running after Ende"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "exit status $status after Ende"
+passed=$((passed + 1)); echo "ok - Ende by keyboard: exit status 0"
+
+echo "$passed passed, 0 failed"
