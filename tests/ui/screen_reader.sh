@@ -32,42 +32,18 @@ source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
 fail() { x11_fail "$@"; }
 
-# Everything started here, and whatever it starts in turn (the D-Bus
-# services, the speech modules), carries this mark in its environment; at
-# the end whatever still carries it is ended too.
-export UEBERHOLEN_SCREEN_READER_RUN=$tmp
-sweep() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}; pid=${pid%/environ}
-    [[ $pid == "$$" ]] && continue
-    if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "UEBERHOLEN_SCREEN_READER_RUN=$tmp"; then
-      kill "$pid" 2>/dev/null || true
-    fi
-  done
-}
-trap 'x11_stop; sweep; rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/../../scripts/lib/atspi.sh"
+trap 'x11_stop; atspi_sweep; rm -rf "$tmp"' EXIT
 
 export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SPEECHD_ADDRESS
-export NO_AT_BRIDGE=0 GTK_MODULES=
 
 x11_display "$tmp" || fail "no X display"
 x11_window_manager "$tmp" || fail "no window manager"
 
-# The session bus; the accessibility bus is started on it as a D-Bus
-# service would be, here by hand so that it is one of `pids`.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus" \
-  </dev/null >"$tmp/dbus.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $tmp/bus ]] && break; sleep 0.1; done
-[[ -s $tmp/bus ]] || fail "the session bus did not start"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
-export DBUS_SESSION_BUS_ADDRESS
-"$bus_launcher" --launch-immediately </dev/null >"$tmp/at-spi.log" 2>&1 &
-pids+=($!)
+atspi_session "$tmp" || fail "no accessibility bus"
 
 # speech-dispatcher with espeak-ng only, its sound into ALSA's null device.
 mkdir -p "$tmp/speechd/modules"
