@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ueberholen and the benchmarks (built, not run) and runs every test:
-# the tests of the calculation and the window, the same calculation tests
+# the tests of the calculation and the window, a short soak of the window
+# on Wayland (scripts/soak.sh), the same calculation tests
 # built with AddressSanitizer and UndefinedBehaviorSanitizer and with the
 # portable 128-bit products (the path of compilers without a 128-bit type),
 # the calculation's tests cross-built for aarch64, i686, s390x and Windows
@@ -15,6 +16,8 @@ build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUEBERHOLEN_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# A few runs of the Wayland test and the program side by side: none may hang.
+"$root/scripts/soak.sh" 20 4 || [[ $? -eq 77 ]]
 
 # The sanitized build takes the portable products, so that both paths run
 # on x86-64: the build above and the fuzzer use the 128-bit type.
