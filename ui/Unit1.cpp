@@ -191,11 +191,12 @@ void TForm1::RechnenClick() {
 
     showText(ui.E_w, QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
     showText(ui.E_t, QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
-    // "Neue Werte" has the focus now, and a screen reader speaks the
-    // description of the focused button with it: the results are heard
-    // without a search for them.
-    ui.Clear->setAccessibleDescription(ui.Label9->text() + u' ' + ui.E_w->text() + QStringLiteral(", ") +
-                                       ui.Label8->text() + u' ' + ui.E_t->text());
+    // "Neue Werte" took the focus from "Rechnen", and a screen reader
+    // speaks the description of the focused button with it: the results
+    // are heard without a search for them.
+    ui.Clear->setAccessibleDescription(ui.Label9->text() + u' ' + ui.E_w->text() +
+                                       QStringLiteral(", ") + ui.Label8->text() + u' ' +
+                                       ui.E_t->text());
 }
 
 void TForm1::ClearClick() {

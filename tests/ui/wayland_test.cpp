@@ -100,12 +100,11 @@ void WaylandTest::endeEndsWithStatus0() {
     QVERIFY(!form_->isVisible());
 }
 
-// The window's life is the program's: it closes by "Ende", the last test,
-// and is destroyed after the event loop has ended, right before the
-// application object. Destroying a window while the loop still runs sends
-// the compositor requests whose replies can meet the toolkit's Wayland
-// threads as they stop; in Qt 6.4 that can leave ~QApplication waiting for
-// a thread forever.
+// The window's life is the program's: it closes by "Ende", the last case,
+// and is destroyed after the event loop, right before the application
+// object. A window made and destroyed for each case while the loop ran now
+// and then met the toolkit's frame-event thread dispatching for it, and
+// libwayland aborted (wl_proxy_unref, 2 runs of 400).
 int main(int argc, char* argv[]) {
     qputenv("LC_ALL", "de_DE.UTF-8");
     Application application(argc, argv);
