@@ -8,8 +8,8 @@ namespace calc::detail {
 
 namespace {
 
-// 5^27 is the largest power of five below 2^64.
-constexpr int kFiveStep = 27;
+// Powers of five are multiplied in steps of the largest that fits a limb.
+constexpr int kFiveStep = kLargestPowerOfFive;
 
 constexpr std::uint64_t powerOfFive(int n) {
     std::uint64_t p = 1;

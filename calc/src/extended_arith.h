@@ -11,6 +11,8 @@
 // (x - x is +0, -0 + -0 is -0).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "binary64.h"
@@ -302,9 +304,26 @@ inline constexpr std::uint64_t kIntegerPowersOfTen[20] = {
     10000000000000000000u,
 };
 
+// 10^n = 5^n x 2^n is an exact extended number while 5^n fits the 64-bit
+// significand: up to 10^27.
+inline constexpr int kLargestExactPowerOfTen = kLargestPowerOfFive;
+
+// 10^0 ... 10^27, exact, in the header so that the common scalings need no
+// call.
+inline constexpr auto kExactPowersOfTen = [] {
+    std::array<Extended, kLargestExactPowerOfTen + 1> powers{};
+    std::uint64_t five = 1;
+    for (int n = 0; n <= kLargestExactPowerOfTen; ++n) {
+        int length = 0;
+        for (std::uint64_t t = five; t; t >>= 1) ++length;
+        powers[static_cast<std::size_t>(n)] = Extended(false, n + length - 1, five << (64 - length));
+        five *= 5;
+    }
+    return powers;
+}();
+
 // 10^0 ... 10^kLargestPowerOfTen as the extended numbers nearest to them:
-// exact up to 10^27 (10^n = 5^n x 2^n and 5^27 < 2^64), correctly rounded
-// beyond. The formats need up to 10^341, for the 18 digits of the smallest
+// exact up to 10^27, correctly rounded beyond. The formats need up to 10^341, for the 18 digits of the smallest
 // subnormal, and one step more while they settle the decimal exponent.
 inline constexpr int kLargestPowerOfTen = 343;
 Extended powerOfTen(int n);

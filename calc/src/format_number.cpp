@@ -220,22 +220,33 @@ char* putDigitsBefore(char* end, std::uint64_t n) {
     return end;
 }
 
+// The number of decimal digits of n, at least one.
+int digitCount(std::uint64_t n) {
+    int count = 1;
+    while (count < 20 && n >= kIntegerPowersOfTen[count]) ++count;
+    return count;
+}
+
 // sign, integer, the separator and the `fraction` digits of decimals
-// (leading zeros included), into one string.
-std::string fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
-                      std::string_view separator) {
-    char buffer[24 + 20 + kShortSeparator];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
+// (leading zeros included), written straight into the string, which starts
+// as zeros of the final length. (Copying a text built byte by byte
+// elsewhere would read back, as whole words, bytes the processor has not
+// yet written: a stall longer than all the rest.)
+void fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
+               std::string_view separator, std::string& text) {
+    const auto integerDigits = static_cast<std::size_t>(digitCount(integer));
+    const std::size_t tail = fraction > 0 ? separator.size() + static_cast<std::size_t>(fraction) : 0;
+    text.assign(std::size_t{negative} + integerDigits + tail, '0');
+    char* const first = &text[0];
+    char* p = first + text.size();
     if (fraction > 0) {
-        char* const digits = end - fraction;
-        for (char* z = putDigitsBefore(end, decimals); z > digits;) *--z = '0';
-        p = digits - separator.size();
+        putDigitsBefore(p, decimals);
+        p -= fraction;
+        p -= separator.size();
         for (std::size_t i = 0; i < separator.size(); ++i) p[i] = separator[i];
     }
-    p = putDigitsBefore(p, integer);
-    if (negative) *--p = '-';
-    return std::string(p, static_cast<std::size_t>(end - p));
+    putDigitsBefore(p, integer);
+    if (negative) *first = '-';
 }
 
 // formatGeneral of a value whose exact decimal has at most 15 significant
@@ -255,7 +266,7 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     constexpr std::uint64_t kLimit = kIntegerPowersOfTen[15];
     if (p >= 0) {
         if (p >= 50 || m >= kLimit >> p) return false;
-        text = fixedText(x.negative(), m << p, 0, 0, separator);
+        fixedText(x.negative(), m << p, 0, 0, separator, text);
         return true;
     }
     if (p < -10) return false;
@@ -264,7 +275,7 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     const std::uint64_t decimal = m * kPowersOfFive[f];
     std::uint64_t fraction;
     const std::uint64_t integer = kPowerDivisions[f](decimal, fraction);
-    text = fixedText(x.negative(), integer, fraction, static_cast<int>(f), separator);
+    fixedText(x.negative(), integer, fraction, static_cast<int>(f), separator, text);
     return true;
 }
 
@@ -274,8 +285,17 @@ std::string formatGeneral(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     std::string text;
-    if (shortDecimalText(value, separator, text)) return text;
-    return detail::formatGeneralByDigits(value, separator);
+    detail::formatGeneralInto(value, separator, text);
+    return text;
+}
+
+void detail::formatGeneralInto(double value, std::string_view separator, std::string& text) {
+    if (detail::isNonFinite(value)) {
+        text = nonFinite(value);
+        return;
+    }
+    if (separator.empty()) separator = ".";
+    if (!shortDecimalText(value, separator, text)) text = formatGeneralByDigits(value, separator);
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
@@ -293,8 +313,10 @@ std::string formatFixed2(double value, std::string_view separator) {
             hundredths = kPowerDivisions[j](digits.digits, rest);
             if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
         }
-        return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
-                         separator);
+        std::string text;
+        fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
+                  separator, text);
+        return text;
     }
     return detail::formatFixed2ByDigits(value, separator);
 }

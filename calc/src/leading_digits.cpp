@@ -11,7 +11,9 @@ constexpr std::uint64_t kTenToThe18 = kIntegerPowersOfTen[18];
 // |value| x 10^k in one extended operation, rounded to an integer.
 std::uint64_t scaled(Extended magnitude, int k) {
     const Extended product =
-        k >= 0 ? multiply(magnitude, powerOfTen(k)) : divide(magnitude, powerOfTenDivisor(-k));
+        k < 0                        ? divide(magnitude, powerOfTenDivisor(-k))
+        : k <= kLargestExactPowerOfTen ? multiply(magnitude, kExactPowersOfTen[static_cast<std::size_t>(k)])
+                                       : multiply(magnitude, powerOfTen(k));
     return roundToInteger(product);
 }
 
@@ -27,8 +29,8 @@ LeadingDigits leadingDigits(double value) {
     // power is exact, one comparison settles e before any scaling.
     const int binary = x.exponent();
     int e = ((binary * 78913) >> 18) + 1;
-    if (e >= 0 && e <= 27) {
-        const Extended power = powerOfTen(e);
+    if (e >= 0 && e <= kLargestExactPowerOfTen) {
+        const Extended power = kExactPowersOfTen[static_cast<std::size_t>(e)];
         if (x.exponent() > power.exponent() ||
             (x.exponent() == power.exponent() && x.significand() >= power.significand())) {
             ++e;

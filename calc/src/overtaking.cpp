@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "checked_ops.h"
+#include "general_paths.h"
 
 namespace calc {
 namespace {
@@ -28,8 +29,10 @@ VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
     std::swap(input.v1, input.v2);
     std::swap(input.L1, input.L2);
     order.exchanged = true;
-    order.texts = {formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),
-                   formatGeneral(input.L1, separator), formatGeneral(input.L2, separator)};
+    detail::formatGeneralInto(input.v1, separator, order.texts[0]);
+    detail::formatGeneralInto(input.v2, separator, order.texts[1]);
+    detail::formatGeneralInto(input.L1, separator, order.texts[2]);
+    detail::formatGeneralInto(input.L2, separator, order.texts[3]);
     return order;
 }
 

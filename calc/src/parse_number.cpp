@@ -23,11 +23,10 @@ constexpr std::int64_t kMaxExponent = 16383;
 constexpr std::int64_t kMinExponent = -16382;
 
 // Up to 19 digits fit a 64-bit integer, which a significand holds exactly,
-// and 10^0 ... 10^27 are exact extended numbers (10^n = 5^n x 2^n, 5^27 <
-// 2^64): one correctly rounded operation on two exact operands is the
-// correctly rounded value.
+// and 10^0 ... 10^27 are exact extended numbers: one correctly rounded
+// operation on two exact operands is the correctly rounded value.
 constexpr std::size_t kExactDigits = 19;
-constexpr std::int64_t kExactScale = 27;
+constexpr std::int64_t kExactScale = detail::kLargestExactPowerOfTen;
 
 // A value of 10^4933 or more is beyond the largest extended number (about
 // 1.19e4932), and one below 10^-4933 is far below the smallest normal one
@@ -66,7 +65,7 @@ struct Digits {
 Extended exactly(std::uint64_t digits, std::int64_t scale) {
     const Extended integer = detail::fromInteger(digits);
     if (scale == 0) return integer;
-    return scale >= 0 ? detail::multiply(integer, detail::powerOfTen(static_cast<int>(scale)))
+    return scale >= 0 ? detail::multiply(integer, detail::kExactPowersOfTen[static_cast<std::size_t>(scale)])
                       : detail::divide(integer, detail::powerOfTenDivisor(static_cast<int>(-scale)));
 }
 

@@ -20,6 +20,9 @@ namespace calc::detail {
 #define UEBERHOLEN_HAS_INT128 1
 #endif
 
+// 5^27 < 2^64 < 5^28: the largest power of five a 64-bit integer holds.
+inline constexpr int kLargestPowerOfFive = 27;
+
 struct Wide {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
