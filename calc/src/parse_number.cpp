@@ -236,7 +236,9 @@ bool readPlainNumber(std::string_view text, char separator, Extended& value) {
         value = Extended(negative, 0, 0);
         return true;
     }
-    const Extended magnitude = exactly(digits, -static_cast<std::int64_t>(fraction));
+    // An integer needs no operation at all.
+    const Extended magnitude = fraction == 0 ? detail::fromInteger(digits)
+                                             : exactly(digits, -static_cast<std::int64_t>(fraction));
     value = Extended(negative, magnitude.exponent(), magnitude.significand());
     return true;
 }
