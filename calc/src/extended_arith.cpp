@@ -1,6 +1,7 @@
 #include "extended_arith.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 namespace calc::detail {
@@ -69,11 +70,13 @@ static_assert(kExactPowersOfTen[27] == Extended(false, 89, 0xCECB8F27F4200F3A) &
 }  // namespace
 
 Extended powerOfTen(int n) {
+    assert(n >= 0 && n <= kLargestPowerOfTen);
     const auto i = static_cast<std::size_t>(n);
     return Extended(false, kPowers.exponent[i], kPowers.significand[i]);
 }
 
 Divisor powerOfTenDivisor(int n) {
+    assert(n >= 0 && n <= kLargestPowerOfTen);
     const auto i = static_cast<std::size_t>(n);
     return {Extended(false, kPowers.exponent[i], kPowers.significand[i]), kPowers.reciprocal[i]};
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -203,6 +204,7 @@ inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as
 // multiplications, and with it the quotient a few more: far less than the
 // processor's 128-by-64 division.
 inline Extended divide(Extended a, Extended b) {
+    assert(!b.isZero());
     const bool negative = a.negative() != b.negative();
     if (a.isZero()) return Extended(negative, 0, 0);
     const std::uint64_t bs = b.significand();
@@ -266,6 +268,7 @@ inline bool toDouble(Extended x, double& result) {
 
 // x >= 0 rounded to the nearest integer, ties to even; x < 2^64.
 inline std::uint64_t roundToInteger(Extended x) {
+    assert(!x.negative() && (x.isZero() || x.exponent() <= 63));
     if (x.isZero() || x.exponent() < -1) return 0;
     if (x.exponent() >= 63) return x.significand();
     const int shift = 63 - x.exponent();
@@ -323,8 +326,11 @@ inline constexpr auto kExactPowersOfTen = [] {
 }();
 
 // 10^0 ... 10^kLargestPowerOfTen as the extended numbers nearest to them:
-// exact up to 10^27, correctly rounded beyond. The formats need up to 10^341, for the 18 digits of the smallest
-// subnormal, and one step more while they settle the decimal exponent.
+// exact up to 10^27, correctly rounded beyond. The formats scale by
+// 10^(18 - e), and e >= -323 for every binary64 (the smallest subnormal
+// is 0.49... x 10^-323), so by 10^341 at most; a correction step that
+// tries e - 1 asks for 10^342, and 10^343 is one spare.
+// 0 <= n <= kLargestPowerOfTen.
 inline constexpr int kLargestPowerOfTen = 343;
 Extended powerOfTen(int n);
 // The same power as a divisor.

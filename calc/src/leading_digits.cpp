@@ -1,5 +1,7 @@
 #include "leading_digits.h"
 
+#include <cassert>
+
 #include "extended_arith.h"
 
 namespace calc::detail {
@@ -36,11 +38,12 @@ LeadingDigits leadingDigits(double value) {
             ++e;
         }
     }
-    // The scaled integer must have 18 digits. The rounding of the scaling
-    // can still carry a value just below a power of ten up to 10^18; each
-    // correction moves e by one, and two always suffice.
+    // The scaled integer must have 18 digits. The estimate can be one too
+    // low, and the rounding of the scaling can still carry a value just
+    // below a power of ten up to 10^18; each correction moves e by one, and
+    // two always suffice.
     std::uint64_t n = scaled(x, 18 - e);
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < 2; ++step) {
         if (n >= kTenToThe18) {
             ++e;
         } else if (n < kTenToThe17) {
@@ -50,6 +53,7 @@ LeadingDigits leadingDigits(double value) {
         }
         n = scaled(x, 18 - e);
     }
+    assert(n >= kTenToThe17 && n < kTenToThe18);
     return {n, e};
 }
 

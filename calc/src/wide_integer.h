@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +31,7 @@ struct Wide {
 
 // The number of leading zero bits of a non-zero value.
 inline int leadingZeros(std::uint64_t x) {
+    assert(x != 0);
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_clzll(x);
 #elif defined(_MSC_VER) && defined(_M_X64)
@@ -45,6 +47,7 @@ inline int leadingZeros(std::uint64_t x) {
 
 // The number of trailing zero bits of a non-zero value.
 inline int trailingZeros(std::uint64_t x) {
+    assert(x != 0);
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_ctzll(x);
 #elif defined(_MSC_VER) && defined(_M_X64)
@@ -121,6 +124,7 @@ constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) {
 inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t low,
                                             std::uint64_t divisor, std::uint64_t reciprocal,
                                             std::uint64_t& remainder) {
+    assert(high < divisor && (divisor >> 63) != 0);
     Wide q = multiplyWide(reciprocal, high);
     q.low += low;
     q.high += high + (q.low < low) + 1;

@@ -16,6 +16,7 @@
 // inexact results are not faults.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <stdexcept>
 
@@ -34,7 +35,9 @@ public:
     constexpr Extended(bool negative, std::int32_t exponent, std::uint64_t significand)
         : significand_(significand),
           signAndExponent_(std::uint64_t{negative} << 32 |
-                           static_cast<std::uint32_t>(significand ? exponent : 0)) {}
+                           static_cast<std::uint32_t>(significand ? exponent : 0)) {
+        assert(significand == 0 || (significand >> 63) != 0);
+    }
 
     constexpr bool negative() const { return (signAndExponent_ >> 32) != 0; }
     constexpr std::int32_t exponent() const {
