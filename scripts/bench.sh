@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Builds the calculation benchmark (Release) and runs it with repetitions,
-# then prints the median time of one exact calculation over the naive
-# (strtod/snprintf) one and over the standard (from_chars/to_chars) one,
-# for the start values and for a set that exchanges, and each extended
-# primitive beside its x87 instruction.
-#   scripts/bench.sh [extra Google Benchmark options...]
+# Builds the calculation benchmark (Release, -O2 as CMake's Release gives
+# -O3: the flags are set here) with gcc or clang and runs it with
+# repetitions, then prints the median time of one exact calculation against
+# both references -- naive (strtod/snprintf) and standard
+# (from_chars/to_chars), each printing only the two results -- for the start
+# values and for a set that exchanges, the exchange also against a standard
+# reference that writes its four texts back, the exact pipeline's stages,
+# and each extended primitive beside its x87 instruction.
+#   scripts/bench.sh [--compiler=gcc|clang] [extra Google Benchmark options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-bench"
+compiler=gcc
+if [[ ${1:-} == --compiler=* ]]; then
+  compiler=${1#--compiler=}
+  shift
+fi
+case $compiler in
+  gcc) cc=gcc cxx=g++ ;;
+  clang) cc=clang-14 cxx=clang++-14 ;;
+  *) echo "usage: $0 [--compiler=gcc|clang] [benchmark options...]" >&2; exit 2 ;;
+esac
+build="$root/build-bench-$compiler"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target pipeline_bench
 
@@ -18,7 +32,7 @@ json="$build/pipeline_bench.json"
   --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json "$@" </dev/null
 
-python3 - "$json" <<'PY'
+python3 - "$json" "$compiler" <<'PY'
 import json, sys
 
 with open(sys.argv[1]) as f:
@@ -26,12 +40,18 @@ with open(sys.argv[1]) as f:
 median = {r["run_name"]: r["cpu_time"] for r in runs
           if r.get("aggregate_name") == "median"}
 
+print(f"compiler {sys.argv[2]}, medians")
 for case in ("start", "exchange"):
     exact = median[f"BM_Exact/{case}"]
     naive = median[f"BM_Naive/{case}"]
     standard = median[f"BM_Standard/{case}"]
     print(f"{case}: exact {exact:.1f} ns, naive {naive:.1f} ns, standard {standard:.1f} ns")
-    print(f"  ratio exact/naive = {exact / naive:.2f}, exact/standard = {exact / standard:.2f}")
+    print(f"  ratio exact/standard = {exact / standard:.2f}, exact/naive = {exact / naive:.2f}")
+written = median["BM_StandardWriteBack/exchange"]
+print(f"exchange against a standard reference that also writes its texts back "
+      f"({written:.1f} ns): {median['BM_Exact/exchange'] / written:.2f}")
+for stage, case in (("Read", "start"), ("Order", "exchange"), ("Compute", "start"), ("Print", "start")):
+    print(f"stage {stage} ({case}): {median[f'BM_Stage{stage}/{case}']:.1f} ns")
 for op in ("Add", "Multiply", "Divide", "DivideByConstant", "Store"):
     line = f"{op}: {median[f'BM_{op}']:.2f} ns"
     x87 = "BM_DivideX87" if op == "DivideByConstant" else f"BM_{op}X87"

@@ -7,13 +7,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "binary64.h"
 #include "checked_ops.h"
 #include "extended_arith.h"
 #include "general_paths.h"
+#include "show_bits.h"
 #include "test_random.h"
 
 namespace {
@@ -21,17 +22,9 @@ namespace {
 using calc::Extended;
 namespace detail = calc::detail;
 
-std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-double doubleOf(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
+using calc::detail::bitsOf;
+using calc::detail::doubleOf;
+using calc::testing::show;
 
 // What a conversion gave: a value, or the fault it raised.
 struct Read {
@@ -54,7 +47,8 @@ Read readWith(F f) {
 void expectSameRead(const std::string& text, const std::string& separator) {
     const Read fast = readWith([&] { return calc::parseNumber(text, separator); });
     const Read general = readWith([&] { return detail::parseNumberGeneral(text, separator); });
-    EXPECT_TRUE(fast == general) << "'" << text << "' with separator '" << separator << "'";
+    EXPECT_TRUE(fast == general) << "'" << text << "' with separator '" << separator << "': "
+                                 << show(fast.value) << " against " << show(general.value);
 }
 
 // Separators that are blanks, signs, digits or exponent letters, besides the
@@ -139,9 +133,9 @@ TEST(FastRead, RandomTextsAroundTheShortcut) {
 
 void expectSameTexts(double value, const std::string& separator) {
     EXPECT_EQ(calc::formatGeneral(value, separator), detail::formatGeneralByDigits(value, separator))
-        << value << " bits " << std::hex << bitsOf(value);
+        << show(value);
     EXPECT_EQ(calc::formatFixed2(value, separator), detail::formatFixed2ByDigits(value, separator))
-        << value << " bits " << std::hex << bitsOf(value);
+        << show(value);
 }
 
 const char* const kFormatSeparators[] = {",", "\u066b", "0123456789abcdef", "0123456789abcdefg"};
@@ -283,7 +277,8 @@ Outcome outcomeOf(F f) {
 void expectSameOutcome(const calc::OvertakingInput& in) {
     const Outcome fast = outcomeOf([&] { return calc::computeOvertaking(in); });
     const Outcome general = outcomeOf([&] { return stepByStep(in); });
-    EXPECT_TRUE(fast == general) << in.v1 << " " << in.v2 << " " << in.L1 << " " << in.L2;
+    EXPECT_TRUE(fast == general) << show(in.v1) << " " << show(in.v2) << " " << show(in.L1) << " "
+                                 << show(in.L2);
 }
 
 struct ComputeRow {
