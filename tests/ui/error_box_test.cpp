@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
+#include "form_fixture.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ constexpr int kLongest = 32767;
 
 }  // namespace
 
-class ErrorBoxTest : public QObject {
+class ErrorBoxTest : public QObject, protected FormFixture {
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void title_data();
     void title();
     void errorText_data();
@@ -54,6 +57,8 @@ private:
     QString withBox(const QString& input, const QString& focus,
                     const std::function<void(ErrorBox*)>& read);
 };
+
+void ErrorBoxTest::cleanup() { closeForm(); }
 
 void ErrorBoxTest::title_data() {
     QTest::addColumn<QString>("programFile");
@@ -149,14 +154,11 @@ void ErrorBoxTest::showErrorUsesTheDisplay() {
 
 QString ErrorBoxTest::withBox(const QString& input, const QString& focus,
                               const std::function<void(ErrorBox*)>& read) {
-    TForm1 form;
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowActive(&form)) return QStringLiteral("window never active");
-    auto* field = form.findChild<QLineEdit*>(QStringLiteral("E_v1"));
-    auto* rechnen = form.findChild<QPushButton*>(QStringLiteral("Rechnen"));
-    field->setText(input);
-    form.findChild<QWidget*>(focus)->setFocus();
+    openForm();
+    if (QTest::currentTestFailed()) return QStringLiteral("window never active");
+    auto* rechnen = child<QPushButton>("Rechnen");
+    child<QLineEdit>("E_v1")->setText(input);
+    child(focus.toLatin1().constData())->setFocus();
 
     bool seen = false;
     QTimer poll;
