@@ -28,20 +28,16 @@ fi
 
 source "$root/scripts/lib/x11.sh"
 source "$root/scripts/lib/atspi.sh"
+source "$root/scripts/lib/weston.sh"
 x11_session
 report="$tmp/report"
 mkdir "$report"
 trap 'x11_stop; atspi_sweep; rm -rf "$tmp"' EXIT
 
-export XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir "$HOME"
-export WAYLAND_DISPLAY=wayland-soak XDG_SESSION_TYPE=wayland
-unset DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
-  --socket="$WAYLAND_DISPLAY" </dev/null >"$tmp/weston.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break; sleep 0.1; done
-[[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] || { cat "$tmp/weston.log" >&2; exit 1; }
+export HOME="$tmp/home"
+mkdir "$HOME"
+unset DBUS_SESSION_BUS_ADDRESS
+weston_session "$tmp" || { cat "$tmp/weston.log" >&2; exit 1; }
 atspi_session "$tmp"
 # The program reports to the accessibility bus without a screen reader.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

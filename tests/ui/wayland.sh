@@ -24,16 +24,9 @@ source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
 fail() { x11_fail "$@"; }
 
-export XDG_RUNTIME_DIR="$tmp/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export WAYLAND_DISPLAY=wayland-ueberholen XDG_SESSION_TYPE=wayland LC_ALL=de_DE.UTF-8
-unset DISPLAY QT_QPA_PLATFORM
-# --debug lets weston-screenshooter take the screenshot.
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
-  --socket="$WAYLAND_DISPLAY" --debug </dev/null >"$tmp/weston.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break; sleep 0.1; done
-[[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] || fail "weston did not start"
+source "$(dirname "$0")/../../scripts/lib/weston.sh"
+weston_session "$tmp" || fail "no compositor"
+export LC_ALL=de_DE.UTF-8
 passed=0
 
 UEBERHOLEN_GRAB="$tmp/client.png" "$wayland_test" >"$tmp/wayland_test.log" 2>&1 ||

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sourced by the scripts and tests that run the window on Wayland: a
+# private headless weston without input devices, and a Wayland session for
+# the toolkit to find (no X display, no platform named). Like the functions
+# of x11.sh, weston_session appends what it starts to the caller's `pids`.
+set -euo pipefail
+
+# weston_session DIR: the compositor, its runtime directory DIR/runtime and
+# its log DIR/weston.log. --debug lets weston-screenshooter take screenshots.
+weston_session() {
+  local dir=$1
+  export XDG_RUNTIME_DIR="$dir/runtime" WAYLAND_DISPLAY=wayland-ueberholen XDG_SESSION_TYPE=wayland
+  unset DISPLAY QT_QPA_PLATFORM
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
+    --socket="$WAYLAND_DISPLAY" --debug </dev/null >"$dir/weston.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && return 0; sleep 0.1; done
+  echo "weston did not start" >&2
+  return 1
+}
