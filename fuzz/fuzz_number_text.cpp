@@ -88,7 +88,7 @@ struct Environment {
     int precision = 0;   // index into kPrecisions, x87 only
 };
 
-// A hostile environment, unless the input gives one: directed
+// The environment where the input gives none, a hostile one: directed
 // rounding, the x87 unit at double precision (as some runtimes leave it),
 // flags already raised and traps on for the faults.
 constexpr Environment kHostile{FE_UPWARD, FE_INEXACT | FE_UNDERFLOW,
