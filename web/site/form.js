@@ -115,11 +115,14 @@ export class Form {
     ui.Results.textContent = "";
   }
 
-  // A page may close only a window that a script opened (or an installed
-  // app's window); elsewhere the program ends in place: its controls go
-  // inert and a notice says so, until a reload starts it again.
+  // A page may close only a window that a script opened, an installed
+  // app's window or one with nothing to go back to; elsewhere the program
+  // ends in place: its controls go inert and a notice says so, until a
+  // reload starts it again.
   endeClick() {
-    window.close();
+    if (window.opener || history.length === 1 || matchMedia("(display-mode: standalone)").matches) {
+      window.close();
+    }
     const ui = this.ui;
     ui.Form1.inert = true;
     ui.Form1.setAttribute("aria-hidden", "true");
