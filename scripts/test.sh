@@ -29,3 +29,14 @@ ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 
 "$root/scripts/cross-test.sh"
 "$root/scripts/fuzz.sh" 30
+
+# The web edition: the calculation's tests compiled to WebAssembly and run
+# under node (the same golden hash), then the page in Chromium, the
+# differential against the native build above included.
+source "$root/scripts/lib/web.sh"
+web="$root/build-web"
+web_configure "$root" "$web"
+cmake --build "$web" -j "$jobs"
+ctest --test-dir "$web" --output-on-failure -j "$jobs"
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error &&
+  UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" node --test)

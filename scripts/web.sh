@@ -9,13 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
-# Emscripten's optimiser needs the acorn module Debian installs for node.
-export NODE_PATH=/usr/share/nodejs
+source "$root/scripts/lib/web.sh"
 build="$root/build-web"
-emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target web_site
+web_configure "$root" "$build"
+cmake --build "$build" -j "$(nproc)" --target web_site web_single
 
 [[ ${1:-} == --build ]] && exit 0
 echo "web: http://127.0.0.1:8080/ (Ctrl+C stops)" >&2

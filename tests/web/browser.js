@@ -28,44 +28,65 @@ function findChromium() {
 export async function serve(dir = siteDir) {
   const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
     "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
-  let output = "";
+  server.stderr.resume();
   server.stdout.setEncoding("utf8");
-  for await (const chunk of server.stdout) {
-    output += chunk;
-    const port = /port (\d+)/.exec(output);
-    if (port) {
-      server.stdout.resume();
-      server.stderr.resume();
-      return {
-        url: `http://127.0.0.1:${port[1]}/`,
-        close: async () => {
-          server.kill();
-          await once(server, "exit");
-        },
-      };
-    }
-  }
-  throw new Error(`the static server did not start: ${output}`);
+  const port = await new Promise((resolve, reject) => {
+    let output = "";
+    server.stdout.on("data", (chunk) => {
+      output += chunk;
+      const found = /port (\d+)/.exec(output);
+      if (found) resolve(found[1]);
+    });
+    server.on("exit", () => reject(new Error(`the static server did not start: ${output}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: async () => {
+      if (server.exitCode !== null) return;
+      server.kill();
+      await once(server, "exit");
+    },
+  };
 }
 
 // Chromium without the network services a closed machine cannot reach.
+const LAUNCH = {
+  args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--no-first-run", "--disable-dev-shm-usage"],
+};
+
 export function launch() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM ?? findChromium(),
-    args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--no-first-run", "--disable-dev-shm-usage"],
+  return chromium.launch({ executablePath: process.env.CHROMIUM ?? findChromium(), ...LAUNCH });
+}
+
+// A browser with a profile of its own in `dir` (not incognito, as
+// installing an app needs): a BrowserContext.
+export function launchWithProfile(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: process.env.CHROMIUM ?? findChromium(), ...LAUNCH, ...options,
   });
 }
 
-// A page of a new context with the given locale, every console error,
-// page error, CSP violation and request outside `origin` recorded in
-// `problems`; resolves once the program has started.
+// A page of a new context with the given locale, its problems (watch)
+// recorded; resolves once the program has started.
 export async function openPage(browser, url, { locale = "de-DE", viewport = { width: 705, height: 443 },
   serviceWorkers = "allow" } = {}) {
+  const problems = [];
   const context = await browser.newContext({ locale, viewport, serviceWorkers });
   const page = await context.newPage();
-  const problems = [];
+  await watch(context, page, url, problems);
+  await page.goto(url);
+  await page.waitForSelector("html[data-ready]", { state: "attached" });
+  return { context, page, problems };
+}
+
+// Records in `problems` every console error or warning, page error, CSP
+// violation (Chromium reports each on the console) and request that leaves
+// the origin of `url`.
+export async function watch(context, page, url, problems) {
   const origin = new URL(url).origin;
+  const own = (target) => (origin === "null" ? target.protocol === "file:" : target.origin === origin)
+    || target.protocol === "data:";
   page.on("console", (message) => {
     if (message.type() === "error" || message.type() === "warning") {
       problems.push(`console ${message.type()}: ${message.text()}`);
@@ -74,9 +95,11 @@ export async function openPage(browser, url, { locale = "de-DE", viewport = { wi
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
   context.on("request", (request) => {
     const target = new URL(request.url());
-    if (target.origin !== origin && target.protocol !== "data:") problems.push(`outside request: ${request.url()}`);
+    if (!own(target)) problems.push(`outside request: ${request.url()}`);
   });
-  await page.goto(url);
-  await page.waitForSelector("html[data-ready]", { state: "attached" });
-  return { context, page, problems };
+  await page.addInitScript(() => {
+    addEventListener("securitypolicyviolation", (event) => {
+      console.error(`CSP violation: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
 }

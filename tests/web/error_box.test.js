@@ -1,0 +1,81 @@
+// The error box with hostile texts: shown as text, never as markup, its
+// controls as control pictures, the user's text isolated; the box stays in
+// the viewport and its text scrolls.
+
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { launch, openPage, serve } from "./browser.js";
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const conversion = (shown) => `'\u2068${shown}\u2069' ist kein gültiger Gleitkommawert.`;
+const long = "9".repeat(16000) + "x" + "8".repeat(16766);
+
+const ROWS = [
+  ["right-to-left override and a PDI that would close the isolate", "\u2069\u202e1<2",
+    conversion("\u2068\u2069\u202e1<2")],
+  ["left-to-right and right-to-left embeddings left open", "\u202a\u202b\u05d0",
+    conversion("\u202a\u202b\u05d0")],
+  ["NUL and tab", "7\u00008\t9", conversion("7\u24008\u24099")],
+  ["escape sequence and DEL", "\u001b[2J\u007f", conversion("\u241b[2J\u2421")],
+  ["markup", "<img src=x onerror=alert(1)><b>fett</b>", conversion("<img src=x onerror=alert(1)><b>fett</b>")],
+  ["entity", "&lt;script&gt;", conversion("&lt;script&gt;")],
+  ["32,767 characters", long, conversion(long)],
+];
+
+for (const [width, height] of [[705, 443], [360, 640]]) {
+  describe(`error box at ${width} x ${height}`, () => {
+    for (const [name, typed, shown] of ROWS) {
+      test(name, async () => {
+        const { page, context, problems } = await openPage(browser, server.url, { viewport: { width, height } });
+        const field = page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 1, langsamer" });
+        await field.fill(typed);
+        assert.equal(await field.inputValue(), typed);
+        await page.getByRole("button", { name: "Rechnen" }).focus();
+        await page.keyboard.press("Space");
+        const box = page.getByRole("alertdialog", { name: "ueberholen", exact: true });
+        await box.waitFor();
+        const seen = await box.evaluate((dialog) => {
+          const text = document.getElementById(dialog.getAttribute("aria-describedby"));
+          const body = text.parentElement;
+          const r = dialog.getBoundingClientRect();
+          return {
+            text: text.textContent,
+            elements: text.children.length,
+            modal: dialog.matches(":modal"),
+            inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+            scrolls: body.scrollHeight > body.clientHeight,
+            noSideways: body.scrollWidth <= body.clientWidth,
+            icon: dialog.querySelector("img").complete && dialog.querySelector("img").naturalWidth > 0,
+          };
+        });
+        assert.equal(seen.text, shown);
+        assert.equal(seen.elements, 0);
+        assert.equal(seen.modal, true);
+        assert.equal(seen.inside, true);
+        assert.equal(seen.noSideways, true);
+        assert.equal(seen.icon, true);
+        if (typed === long) assert.equal(seen.scrolls, true);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorOk");
+        assert.equal(await box.getByRole("button").count(), 1);
+        // Nothing behind the modal box takes a click.
+        await assert.rejects(page.getByRole("button", { name: "Neue Werte" }).click({ timeout: 300 }));
+        await page.keyboard.press("Escape");
+        assert.equal(await box.isVisible(), false);
+        assert.equal(await page.evaluate(() => document.activeElement.id), "Clear");
+        assert.equal(await field.inputValue(), typed);
+        assert.deepEqual(problems, []);
+        await context.close();
+      });
+    }
+  });
+}

@@ -1,0 +1,213 @@
+// The site around the form: the decimal separator of the browser's
+// languages, the layout at the designed size and on a narrow screen, the
+// safety rules, the installable and offline app, and the single file.
+
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtemp, readdir, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { launch, launchWithProfile, openPage, serve, siteDir, singleFile, watch } from "./browser.js";
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const speed1 = "Geschwindigkeit in km / h : Fahrzeug 1, langsamer";
+const results = async (page) => [
+  await page.getByRole("textbox", { name: "Überholweg in m :" }).inputValue(),
+  await page.getByRole("textbox", { name: "Überholzeit in s :" }).inputValue(),
+].join("|");
+
+describe("decimal separator", () => {
+  const rows = [
+    ["German", "de-DE", "4,5", "562,50|20,25"],
+    ["English", "en-US", "4.5", "562.50|20.25"],
+    ["Arabic, Egypt", "ar-EG", "4\u066b5", "562\u066b50|20\u066b25"],
+  ];
+  for (const [name, locale, length, shown] of rows) {
+    test(name, async () => {
+      const { page, context, problems } = await openPage(browser, server.url, { locale });
+      await page.getByRole("textbox", { name: speed1 }).fill("80");
+      await page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 2, schneller" }).fill("100");
+      await page.getByRole("textbox", { name: "Fahrzeuglänge in m : Fahrzeug 1, langsamer" }).fill("18");
+      await page.getByRole("textbox", { name: "Fahrzeuglänge in m : Fahrzeug 2, schneller" }).fill(length);
+      await page.getByRole("button", { name: "Rechnen" }).click();
+      assert.equal(await results(page), shown);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+
+  test("read again when the languages change", async () => {
+    const { page, context, problems } = await openPage(browser, server.url, { locale: "de-DE" });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.setUserAgentOverride", {
+      userAgent: await page.evaluate(() => navigator.userAgent), acceptLanguage: "en-US",
+    });
+    assert.deepEqual(await page.evaluate(() => navigator.languages), ["en-US"]);
+    // Chromium changes the languages without the event a user's change fires.
+    await page.evaluate(() => window.dispatchEvent(new Event("languagechange")));
+    await page.getByRole("button", { name: "Rechnen" }).click();
+    assert.equal(await results(page), "2782.50|95.40");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+// The designed geometry of the form's controls, from the top left corner of
+// its client area.
+const GEOMETRY = [
+  ["E_v1", 288, 152, 121, 21], ["E_v2", 480, 152, 121, 21], ["E_L1", 288, 208, 121, 21],
+  ["E_L2", 480, 208, 121, 21], ["Rechnen", 104, 376, 75, 25], ["Clear", 328, 376, 75, 25],
+  ["Ende", 552, 376, 75, 25], ["E_w", 288, 272, 121, 21], ["E_t", 288, 312, 121, 21],
+  ["Panel1", 264, 280, 169, 33],
+];
+// Captions by where they start (left) or end (right, the row captions).
+const CAPTIONS = [
+  ["Label1", "left", 230, 8, 32], ["Label2", "left", 296, 72, 24], ["Label3", "right", 258, 152, 16],
+  ["Label4", "right", 258, 208, 16], ["Label5", "left", 472, 72, 24], ["Label6", "left", 320, 112, 16],
+  ["Label7", "left", 496, 112, 16], ["Label8", "right", 258, 312, 16], ["Label9", "right", 258, 272, 16],
+  ["Label10", "left", 218, 48, 13],
+];
+
+describe("layout", () => {
+  test("controls at their designed places, within a pixel", async () => {
+    const { page, context, problems } = await openPage(browser, server.url);
+    const boxes = await page.evaluate((ids) => {
+      for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
+      return ids.map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [id, r.left, r.top, r.width, r.height];
+      });
+    }, GEOMETRY.map(([id]) => id));
+    for (let i = 0; i < GEOMETRY.length; i++) {
+      const [id, ...designed] = GEOMETRY[i];
+      designed.forEach((value, k) => assert.ok(Math.abs(boxes[i][k + 1] - value) <= 1,
+        `${id}: ${boxes[i].slice(1)} against ${designed}`));
+    }
+    const captions = await page.evaluate((rows) => rows.map(([id, side]) => {
+      const element = document.getElementById(id);
+      const r = element.getBoundingClientRect();
+      return [side === "left" ? r.left : r.right, r.top, parseFloat(getComputedStyle(element).fontSize),
+        getComputedStyle(element).fontFamily];
+    }), CAPTIONS);
+    CAPTIONS.forEach(([id, , x, y, size], i) => {
+      assert.ok(Math.abs(captions[i][0] - x) <= 1 && Math.abs(captions[i][1] - y) <= 1, `${id}: ${captions[i]}`);
+      assert.equal(captions[i][2], size, id);
+      assert.equal(captions[i][3], '"MS Sans Serif", "Liberation Sans", Arial, sans-serif', id);
+    });
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]),
+      [705, 443]);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("narrow screen: one column in the tab order, 44 px controls, no horizontal scrolling", async () => {
+    const { page, context, problems } = await openPage(browser, server.url, { viewport: { width: 360, height: 640 } });
+    const controls = ["E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t"];
+    const boxes = await page.evaluate((ids) => ids.map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { id, left: r.left, right: r.right, top: r.top, height: r.height };
+    }), controls);
+    for (let i = 0; i < boxes.length; i++) {
+      assert.ok(boxes[i].height >= 44, `${boxes[i].id} is ${boxes[i].height} px high`);
+      assert.ok(boxes[i].left >= 0 && boxes[i].right <= 360, `${boxes[i].id} lies beyond the screen`);
+      if (i > 0) assert.ok(boxes[i].top > boxes[i - 1].top, `${boxes[i].id} is not below ${boxes[i - 1].id}`);
+    }
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
+    // The form still works there.
+    await page.getByRole("button", { name: "Rechnen" }).click();
+    assert.equal(await results(page), "2782,50|95,40");
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe("safety", () => {
+  test("the policy allows the site's own files only", async () => {
+    const { page, context, problems } = await openPage(browser, server.url);
+    const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+    for (const rule of ["script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'", "object-src 'none'",
+      "base-uri 'none'", "default-src 'self'"]) {
+      assert.ok(policy.split(";").map((r) => r.trim()).includes(rule), rule);
+    }
+    assert.equal(await page.locator("script:not([src]), style, [style]").count(), 0);
+    // What the policy would stop: an inline script and a script from elsewhere.
+    await page.evaluate(() => {
+      const inline = document.createElement("script");
+      inline.textContent = "window.ran = true;";
+      document.head.append(inline);
+    });
+    assert.equal(await page.evaluate(() => window.ran), undefined);
+    assert.ok(problems.some((p) => p.startsWith("console error: CSP violation: script-src")), problems.join("\n"));
+    await context.close();
+  });
+});
+
+describe("installable and offline", () => {
+  test("Chromium reports no installability errors", async () => {
+    const profile = await mkdtemp(path.join(tmpdir(), "ueberholen-profile-"));
+    const context = await launchWithProfile(profile);
+    try {
+      const page = context.pages()[0] ?? await context.newPage();
+      const problems = [];
+      await watch(context, page, server.url, problems);
+      await page.goto(server.url);
+      await page.waitForSelector("html[data-ready]", { state: "attached" });
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send("Page.getAppManifest");
+      assert.deepEqual(manifest.errors, []);
+      assert.equal(JSON.parse(manifest.data).name, "Überholvorgang");
+      assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    }
+  });
+
+  test("after the first visit the program runs with no server", async () => {
+    const own = await serve();
+    const { page, context, problems } = await openPage(browser, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // Every file of the site is kept.
+    const kept = await page.evaluate(async () => (await (await caches.open("ueberholen")).keys())
+      .map((request) => new URL(request.url).pathname.slice(1)));
+    const files = (await readdir(siteDir)).filter((name) => name !== "service-worker.js");
+    for (const file of files) assert.ok(kept.includes(file), `${file} is not kept`);
+    await own.close();
+    await page.reload();
+    await page.waitForSelector("html[data-ready]", { state: "attached" });
+    await page.getByRole("button", { name: "Rechnen" }).click();
+    assert.equal(await results(page), "2782,50|95,40");
+    // The reload's failed requests are the offline case itself, not faults.
+    assert.deepEqual(problems.filter((p) => !p.includes("ERR_CONNECTION_REFUSED")), []);
+    await context.close();
+  });
+});
+
+describe("single file", () => {
+  test("works from file://", async () => {
+    const url = pathToFileURL(singleFile).href;
+    const { page, context, problems } = await openPage(browser, url);
+    await page.getByRole("button", { name: "Rechnen" }).click();
+    assert.equal(await results(page), "2782,50|95,40");
+    await page.getByRole("button", { name: "Neue Werte" }).click();
+    await page.getByRole("textbox", { name: speed1 }).fill("<b>x</b>");
+    await page.getByRole("button", { name: "Rechnen" }).click();
+    assert.equal(await page.getByRole("alertdialog", { name: "ueberholen" }).getByRole("paragraph").last().textContent(),
+      "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert.");
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
