@@ -4,9 +4,10 @@
 # accessibility bus, speech-dispatcher speaking through espeak-ng into
 # ALSA's null device, keys pressed with xdotool. What Orca hands to speech
 # is read from its debug output; each check is on the speech after one key:
-# every field's caption on Tab, both results with their captions after
-# "Rechnen", the notice after "Rechnen" with equal speeds, and the error
-# box's message as the box appears. Exits 77 (skipped) where Orca cannot
+# the input fields' captions on Tab, both results with their captions after
+# "Rechnen" and the result fields' captions on Tab, the notice after
+# "Rechnen" with equal speeds, and the error box's message as the box
+# appears. Exits 77 (skipped) where Orca cannot
 # run: a package missing, or another Orca running for this user.
 #   screen_reader.sh path/to/ueberholen
 set -euo pipefail
