@@ -48,6 +48,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // A screen reader speaks a notification as it appears; a label that
     // appears is not announced.
     setAccessibleRole(ui.Panel1, QAccessible::Notification);
+    // A field whose text was never set reports a cursor move when it first
+    // takes the focus, ahead of the focus; a screen reader then takes the
+    // field as focused without a word, and the empty result fields would be
+    // silent on Tab. Setting their (empty) text settles the cursor.
+    ui.E_w->setText(QString());
+    ui.E_t->setText(QString());
     // Labels lie beneath the fields and buttons wherever they might meet,
     // and write in the window's text colour on the face colour.
     for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,

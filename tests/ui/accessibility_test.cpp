@@ -24,6 +24,8 @@ private slots:
     void fieldNames_data();
     void fieldNames();
     void noticeReadable();
+    void tabMovesNoCursor_data();
+    void tabMovesNoCursor();
     void outcomeOnTheFocusedButton_data();
     void outcomeOnTheFocusedButton();
     void identity();
@@ -78,6 +80,32 @@ void AccessibilityTest::noticeReadable() {
 
     QTest::mouseClick(child<QPushButton>("Clear"), Qt::LeftButton);
     QVERIFY(accessible(panel)->state().invisible);
+}
+
+void AccessibilityTest::tabMovesNoCursor_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("E_v1") << "E_t" << "E_v1";
+    QTest::newRow("E_v2") << "E_v1" << "E_v2";
+    QTest::newRow("E_L1") << "E_v2" << "E_L1";
+    QTest::newRow("E_L2") << "E_L1" << "E_L2";
+    QTest::newRow("E_w, empty") << "Ende" << "E_w";
+    QTest::newRow("E_t, empty") << "E_w" << "E_t";
+}
+
+// Tab onto a field moves no cursor: the toolkit reports a cursor that
+// moves while the field takes the focus before it reports the focus, and
+// a screen reader told of the cursor first takes the field as focused
+// without a word.
+void AccessibilityTest::tabMovesNoCursor() {
+    QFETCH(QString, from);
+    QFETCH(QString, field);
+    tabTo(from.toLatin1().constData());
+    auto* edit = child<QLineEdit>(field.toLatin1().constData());
+    QSignalSpy moved(edit, &QLineEdit::cursorPositionChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(moved.count(), 0);
 }
 
 void AccessibilityTest::outcomeOnTheFocusedButton_data() {

@@ -4,11 +4,11 @@
 # accessibility bus, speech-dispatcher speaking through espeak-ng into
 # ALSA's null device, keys pressed with xdotool. What Orca hands to speech
 # is read from its debug output; each check is on the speech after one key:
-# the input fields' captions on Tab, both results with their captions after
-# "Rechnen" and the result fields' captions on Tab, the notice after
-# "Rechnen" with equal speeds, and the error box's message as the box
-# appears. Exits 77 (skipped) where Orca cannot
-# run: a package missing, or another Orca running for this user.
+# every field's caption on Tab, empty or holding a result, both results
+# with their captions after "Rechnen", the notice after "Rechnen" with
+# equal speeds, and the error box's message as the box appears. Exits 77
+# (skipped) where Orca cannot run: a package missing, or another Orca
+# running for this user.
 #   screen_reader.sh path/to/ueberholen
 set -euo pipefail
 exe=$(realpath "$1")
@@ -128,19 +128,18 @@ for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" && break
 grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" || fail "Orca did not present Form1"
 sleep 1
 
-# Around the tab order once, from E_v1, where the focus starts. The empty
-# result fields are passed over: Orca says nothing for an empty field (see
-# README), they are heard once they hold the results.
+# Around the tab order once, from E_v1, where the focus starts.
 expect_after Tab "caption of E_v2 on Tab" "Geschwindigkeit in km / h : Fahrzeug 2, schneller"
 expect_after Tab "caption of E_L1 on Tab" "Fahrzeuglänge in m : Fahrzeug 1, langsamer"
 expect_after Tab "caption of E_L2 on Tab" "Fahrzeuglänge in m : Fahrzeug 2, schneller"
 expect_after Tab "Rechnen on Tab" "Rechnen"
 expect_after Tab "Ende on Tab" "Ende"
-press Tab Tab
+expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
+expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
 expect_after Tab "caption of E_v1 on Tab" "Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
 
 # The start values: both results after Space on "Rechnen", then the result
-# fields' captions on Tab.
+# fields' captions on Tab once they hold the results.
 press Tab Tab Tab Tab
 expect_after space "both results after Rechnen" \
   "Überholweg in m : 2782,50" "Überholzeit in s : 95,40"
