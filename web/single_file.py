@@ -2,8 +2,8 @@
 """Puts the site into one HTML file that works when opened from file://,
 where a page can load neither modules nor its .wasm: the style sheet and
 the scripts inline (the modules in their dependency order, without their
-import and export words), the module with its .wasm embedded, the pictures
-as data: URIs, and a Content-Security-Policy that allows exactly these
+import and export words), the module with its .wasm embedded, the icon
+as a data: URI, and a Content-Security-Policy that allows exactly these
 inline parts by their SHA-256 hashes.
 
     single_file.py SITE_SOURCE CALC_JS OUTPUT
@@ -43,10 +43,10 @@ def main():
               + digest(style) + "; img-src data:; connect-src data:; object-src 'none'; base-uri 'none'; form-action 'none'")
     html = re.sub(r'(<meta http-equiv="Content-Security-Policy" content=")[^"]*(">)',
                   lambda m: m.group(1) + policy + m.group(2), html)
-    html = re.sub(r'<link rel="manifest"[^>]*>\n', "", html)
+    # No manifest, and nothing to fetch ahead: everything is in the file.
+    html = re.sub(r'<link rel="(manifest|modulepreload|preload)"[^>]*>\n', "", html)
     html = html.replace('<link rel="icon" href="icon.svg" type="image/svg+xml">',
                         f'<link rel="icon" href="{data_uri(site / "icon.svg")}" type="image/svg+xml">')
-    html = html.replace('src="error.svg"', f'src="{data_uri(site / "error.svg")}"')
     html = html.replace('<link rel="stylesheet" href="style.css">', f"<style>{style}</style>")
     # The script runs after the document is parsed, as a module would.
     html = html.replace('<script type="module" src="main.js"></script>\n', "")

@@ -6,8 +6,6 @@ set -euo pipefail
 # web_configure ROOT BUILD: configures BUILD for the site and the
 # calculation's tests, which CTest runs under node.
 web_configure() {
-  # Emscripten's optimiser needs the acorn module Debian installs for node.
-  export NODE_PATH=/usr/share/nodejs
   emcmake cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null

@@ -55,7 +55,7 @@ for (const [width, height] of [[705, 443], [360, 640]]) {
             inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
             scrolls: body.scrollHeight > body.clientHeight,
             noSideways: body.scrollWidth <= body.clientWidth,
-            icon: dialog.querySelector("img").complete && dialog.querySelector("img").naturalWidth > 0,
+            icon: dialog.querySelector(".box-icon").getBoundingClientRect().width,
           };
         });
         assert.equal(seen.text, shown);
@@ -63,7 +63,7 @@ for (const [width, height] of [[705, 443], [360, 640]]) {
         assert.equal(seen.modal, true);
         assert.equal(seen.inside, true);
         assert.equal(seen.noSideways, true);
-        assert.equal(seen.icon, true);
+        assert.equal(seen.icon, 32);
         if (typed === long) assert.equal(seen.scrolls, true);
         assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorOk");
         assert.equal(await box.getByRole("button").count(), 1);

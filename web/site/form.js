@@ -4,6 +4,7 @@
 // moves texts between the fields and the library.
 
 import { showError } from "./error_box.js";
+import { decimalSeparator } from "./separator.js";
 
 const element = (id) => document.getElementById(id);
 
@@ -32,9 +33,8 @@ export function calculate(calc, fields, separator) {
 }
 
 export class Form {
-  constructor(calc, separator) {
+  constructor(calc) {
     this.calc = calc;
-    this.separator = separator;
     this.ui = {};
     for (const id of ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t", "Rechnen", "Clear",
       "Ende", "Panel1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
@@ -80,7 +80,7 @@ export class Form {
     ui.Results.textContent = "";
 
     const fields = [ui.E_v1.value, ui.E_v2.value, ui.E_L1.value, ui.E_L2.value];
-    const result = calculate(this.calc, fields, this.separator);
+    const result = calculate(this.calc, fields, decimalSeparator());
     if (result.texts) {
       [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2].forEach((field, i) => Form.showText(field, result.texts[i]));
     }

@@ -4,14 +4,12 @@
 
 import createCalc from "./calc.mjs";
 import { Form } from "./form.js";
-import { decimalSeparator, watchDecimalSeparator } from "./separator.js";
+import { decimalSeparator } from "./separator.js";
 
-const calc = await createCalc();
-const form = new Form(calc, decimalSeparator());
-watchDecimalSeparator((separator) => {
-  form.separator = separator;
-});
+new Form(await createCalc());
 document.documentElement.dataset.ready = "";
+performance.mark("interactive");
+setTimeout(decimalSeparator, 0);
 
 if ("serviceWorker" in navigator && location.protocol !== "file:") {
   navigator.serviceWorker.register("service-worker.js").catch(() => {});

@@ -15,7 +15,6 @@ const FILES = [
   "calc.wasm",
   "manifest.webmanifest",
   "icon.svg",
-  "error.svg",
 ];
 
 self.addEventListener("install", (event) => {
