@@ -2,20 +2,11 @@
 // controls as control pictures, the user's text isolated; the box stays in
 // the viewport and its text scrolls.
 
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, openPage, serve } from "./browser.js";
+import { openPage, sharedSiteAndBrowser } from "./browser.js";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const shared = sharedSiteAndBrowser();
 
 const conversion = (shown) => `'\u2068${shown}\u2069' ist kein gültiger Gleitkommawert.`;
 const long = "9".repeat(16000) + "x" + "8".repeat(16766);
@@ -36,7 +27,7 @@ for (const [width, height] of [[705, 443], [360, 640]]) {
   describe(`error box at ${width} x ${height}`, () => {
     for (const [name, typed, shown] of ROWS) {
       test(name, async () => {
-        const { page, context, problems } = await openPage(browser, server.url, { viewport: { width, height } });
+        const { page, context, problems } = await openPage(shared.browser, shared.server.url, { viewport: { width, height } });
         const field = page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 1, langsamer" });
         await field.fill(typed);
         assert.equal(await field.inputValue(), typed);

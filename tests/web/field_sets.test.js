@@ -4,32 +4,23 @@
 // for line byte-identical.
 //   UEBERHOLEN_NATIVE_FIELD_SETS   the native program (default build/tests/web/web_field_sets)
 
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, openPage, serve } from "./browser.js";
+import { openPage, sharedSiteAndBrowser } from "./browser.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const native = process.env.UEBERHOLEN_NATIVE_FIELD_SETS ?? path.join(here, "../../build/tests/web/web_field_sets");
 const sets = readFileSync(path.join(here, "field_sets.txt"), "utf8");
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const shared = sharedSiteAndBrowser();
 
 test("field sets give the same texts natively and in the page", async () => {
   const expected = execFileSync(native, { input: sets, encoding: "utf8", maxBuffer: 1 << 26 });
-  const { page, context, problems } = await openPage(browser, server.url);
+  const { page, context, problems } = await openPage(shared.browser, shared.server.url);
   const computed = await page.evaluate(async (text) => {
     const { calculate } = await import("./form.js");
     const calc = await (await import("./calc.mjs")).default();

@@ -2,24 +2,15 @@
 // languages, the layout at the designed size and on a narrow screen, the
 // safety rules, the installable and offline app, and the single file.
 
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { launch, launchWithProfile, openPage, serve, siteDir, singleFile, watch } from "./browser.js";
+import { launchWithProfile, openPage, serve, sharedSiteAndBrowser, singleFile, siteDir, watch } from "./browser.js";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const shared = sharedSiteAndBrowser();
 
 const speed1 = "Geschwindigkeit in km / h : Fahrzeug 1, langsamer";
 const results = async (page) => [
@@ -35,7 +26,7 @@ describe("decimal separator", () => {
   ];
   for (const [name, locale, length, shown] of rows) {
     test(name, async () => {
-      const { page, context, problems } = await openPage(browser, server.url, { locale });
+      const { page, context, problems } = await openPage(shared.browser, shared.server.url, { locale });
       await page.getByRole("textbox", { name: speed1 }).fill("80");
       await page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 2, schneller" }).fill("100");
       await page.getByRole("textbox", { name: "Fahrzeuglänge in m : Fahrzeug 1, langsamer" }).fill("18");
@@ -48,7 +39,7 @@ describe("decimal separator", () => {
   }
 
   test("read again when the languages change", async () => {
-    const { page, context, problems } = await openPage(browser, server.url, { locale: "de-DE" });
+    const { page, context, problems } = await openPage(shared.browser, shared.server.url, { locale: "de-DE" });
     const cdp = await context.newCDPSession(page);
     await cdp.send("Network.setUserAgentOverride", {
       userAgent: await page.evaluate(() => navigator.userAgent), acceptLanguage: "en-US",
@@ -81,7 +72,7 @@ const CAPTIONS = [
 
 describe("layout", () => {
   test("controls at their designed places, within a pixel", async () => {
-    const { page, context, problems } = await openPage(browser, server.url);
+    const { page, context, problems } = await openPage(shared.browser, shared.server.url);
     const boxes = await page.evaluate((ids) => {
       for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
       return ids.map((id) => {
@@ -112,7 +103,7 @@ describe("layout", () => {
   });
 
   test("narrow screen: one column in the tab order, 44 px controls, no horizontal scrolling", async () => {
-    const { page, context, problems } = await openPage(browser, server.url, { viewport: { width: 360, height: 640 } });
+    const { page, context, problems } = await openPage(shared.browser, shared.server.url, { viewport: { width: 360, height: 640 } });
     const controls = ["E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t"];
     const boxes = await page.evaluate((ids) => ids.map((id) => {
       const r = document.getElementById(id).getBoundingClientRect();
@@ -135,7 +126,7 @@ describe("layout", () => {
 
 describe("safety", () => {
   test("the policy allows the site's own files only", async () => {
-    const { page, context, problems } = await openPage(browser, server.url);
+    const { page, context, problems } = await openPage(shared.browser, shared.server.url);
     const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
     for (const rule of ["script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'", "object-src 'none'",
       "base-uri 'none'", "default-src 'self'"]) {
@@ -161,8 +152,8 @@ describe("installable and offline", () => {
     try {
       const page = context.pages()[0] ?? await context.newPage();
       const problems = [];
-      await watch(context, page, server.url, problems);
-      await page.goto(server.url);
+      await watch(context, page, shared.server.url, problems);
+      await page.goto(shared.server.url);
       await page.waitForSelector("html[data-ready]", { state: "attached" });
       const cdp = await context.newCDPSession(page);
       const manifest = await cdp.send("Page.getAppManifest");
@@ -178,7 +169,7 @@ describe("installable and offline", () => {
 
   test("after the first visit the program runs with no server", async () => {
     const own = await serve();
-    const { page, context, problems } = await openPage(browser, own.url);
+    const { page, context, problems } = await openPage(shared.browser, own.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     // Every file of the site is kept.
     const kept = await page.evaluate(async () => (await (await caches.open("ueberholen")).keys())
@@ -199,7 +190,7 @@ describe("installable and offline", () => {
 describe("single file", () => {
   test("works from file://", async () => {
     const url = pathToFileURL(singleFile).href;
-    const { page, context, problems } = await openPage(browser, url);
+    const { page, context, problems } = await openPage(shared.browser, url);
     await page.getByRole("button", { name: "Rechnen" }).click();
     assert.equal(await results(page), "2782,50|95,40");
     await page.getByRole("button", { name: "Neue Werte" }).click();

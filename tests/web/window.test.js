@@ -2,9 +2,9 @@
 // calculations with their written-back texts, the reset, the errors, the
 // focus and the tab order, all through accessible roles and names.
 
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { launch, openPage, serve } from "./browser.js";
+import { openPage, sharedSiteAndBrowser } from "./browser.js";
 
 const FIELD_NAMES = [
   "Geschwindigkeit in km / h : Fahrzeug 1, langsamer",
@@ -19,20 +19,11 @@ const ENTRY_VIEW = "Rechnen Ende Label8 Label9 E_w E_t";
 const RESULT_VIEW = "Clear Ende Label8 Label9 E_w E_t";
 const NO_OVERTAKING_VIEW = "Clear Ende Panel1";
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const shared = sharedSiteAndBrowser();
 
 // The page of one case, with what the window's test reads of the window.
 async function form(locale = "de-DE") {
-  const opened = await openPage(browser, server.url, { locale });
+  const opened = await openPage(shared.browser, shared.server.url, { locale });
   const { page } = opened;
   // Hidden fields too: the window's test reads their texts as well.
   const field = (i) => page.getByRole("textbox", { name: FIELD_NAMES[i], exact: true, includeHidden: true });
@@ -307,7 +298,7 @@ describe("Ende", () => {
     const f = await form();
     const [popup] = await Promise.all([
       f.context.waitForEvent("page"),
-      f.page.evaluate((url) => { window.open(url, "_blank", "popup"); }, server.url),
+      f.page.evaluate((url) => { window.open(url, "_blank", "popup"); }, shared.server.url),
     ]);
     await popup.waitForSelector("html[data-ready]", { state: "attached" });
     await Promise.all([
