@@ -93,13 +93,14 @@ speech_since_mark() {
 # the TEXTS after it, each somewhere in one utterance.
 #   expect_after KEYS WHAT TEXT...
 expect_after() {
-  local keys=$1 what=$2 text missing
+  local keys=$1 what=$2 text missing speech
   shift 2
   mark=$(wc -l <"$tmp/orca.out")
   xdotool key --clearmodifiers "$keys"
   for _ in $(seq 150); do
     missing=
-    for text in "$@"; do speech_since_mark | grep -qF -- "$text" || missing=$text; done
+    speech=$(speech_since_mark)
+    for text in "$@"; do [[ $speech == *"$text"* ]] || missing=$text; done
     [[ -z $missing ]] && break
     sleep 0.1
   done

@@ -72,11 +72,19 @@ done
 passed=$((passed + 1)); echo "ok - Form1 framed at 192,114, 721 x 482"
 
 # The icon the window manager and task bar show, carried by the window.
+# The property is read whole before it is searched: grep -q would stop
+# reading at the 32 x 32 icon and, under pipefail, the pipeline would fail
+# whenever xprop was still writing the larger one.
+carries_icon() {
+  local icons
+  icons=$(xprop -id "$form" _NET_WM_ICON) || return 1
+  [[ $icons == *'Icon (32 x 32)'* ]]
+}
 for _ in $(seq 50); do
-  xprop -id "$form" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && break
+  carries_icon && break
   sleep 0.1
 done
-xprop -id "$form" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "Form1 carries no icon"
+carries_icon || fail "Form1 carries no icon"
 passed=$((passed + 1)); echo "ok - Form1 carries the program's icon"
 
 # Puts a text into a field through the clipboard, as a user pastes it.
