@@ -29,6 +29,10 @@ function findChromium() {
 export async function serve(dir = siteDir) {
   const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
     "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  // Never outlives this process, even when a test run ends abruptly.
+  const stop = () => server.kill();
+  process.on("exit", stop);
+  server.on("exit", () => process.off("exit", stop));
   server.stderr.resume();
   server.stdout.setEncoding("utf8");
   const port = await new Promise((resolve, reject) => {
