@@ -6,7 +6,9 @@
 # (from_chars/to_chars), each printing only the two results -- for the start
 # values and for a set that exchanges, the exchange also against a standard
 # reference that writes its four texts back, the exact pipeline's stages,
-# and each extended primitive beside its x87 instruction.
+# and each extended primitive beside its x87 instruction. The repetitions
+# of all benchmarks are interleaved in random order, so that a passing load
+# on the machine falls on all of them alike.
 #   scripts/bench.sh [--compiler=gcc|clang] [extra Google Benchmark options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +31,8 @@ cmake --build "$build" -j "$(nproc)" --target pipeline_bench
 
 json="$build/pipeline_bench.json"
 "$build/bench/pipeline_bench" \
-  --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+  --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$json" --benchmark_out_format=json "$@" </dev/null
 
 python3 - "$json" "$compiler" <<'PY'

@@ -299,7 +299,12 @@ void detail::formatGeneralInto(double value, std::string_view separator, std::st
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
-    if (detail::isNonFinite(value)) return nonFinite(value);
+    // One named result on every path, built in place.
+    std::string text;
+    if (detail::isNonFinite(value)) {
+        text = nonFinite(value);
+        return text;
+    }
     if (separator.empty()) separator = ".";
     const detail::LeadingDigits digits = detail::leadingDigits(value);
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
@@ -313,12 +318,12 @@ std::string formatFixed2(double value, std::string_view separator) {
             hundredths = kPowerDivisions[j](digits.digits, rest);
             if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
         }
-        std::string text;
         fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
                   separator, text);
-        return text;
+    } else {
+        text = detail::formatFixed2ByDigits(value, separator);
     }
-    return detail::formatFixed2ByDigits(value, separator);
+    return text;
 }
 
 std::string detail::formatGeneralByDigits(double value, std::string_view separator) {
