@@ -62,7 +62,7 @@ struct Digits {
 };
 
 // digits x 10^scale, both exact, in one rounded operation; |scale| <= 27.
-Extended exactly(std::uint64_t digits, std::int64_t scale) {
+Extended oneOperation(std::uint64_t digits, std::int64_t scale) {
     const Extended integer = detail::fromInteger(digits);
     if (scale == 0) return integer;
     return scale >= 0 ? detail::multiply(integer, detail::kExactPowersOfTen[static_cast<std::size_t>(scale)])
@@ -117,9 +117,56 @@ void nextDown(std::uint64_t& m, std::int64_t& e) {
     }
 }
 
-// The magnitude of digits x 10^scale, rounded once, when the one operation
-// would not be exact; throws for a value beyond the extended range.
-Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view text) {
+// n x 10^scale for scale >= 0, an integer: its top 64 bits, rounded by the
+// bits below, exponent unbounded.
+void roundedInteger(BigInteger& n, std::int64_t scale, std::uint64_t& m, std::int64_t& e) {
+    n.multiplyByPowerOfFive(scale);
+    roundToExtended(n, scale, m, e);
+}
+
+// n / 10^t = n / (5^t x 2^t) for t > 0, rounded once, exponent unbounded.
+// The quotient of the top 64 bits of n and 5^t is within a few units of the
+// last place; comparisons with the exact halfway points on either side then
+// move it, one unit at a time and always the same way, to the correctly
+// rounded value.
+void roundedQuotient(const BigInteger& n, std::int64_t t, std::uint64_t& m, std::int64_t& e) {
+    BigInteger five(1);
+    five.multiplyByPowerOfFive(t);
+    const std::int64_t nLength = n.bitLength();
+    const std::int64_t fiveLength = five.bitLength();
+    const Extended estimate = detail::divide(Extended(false, 0, n.bitsAt(nLength - 64)),
+                                             Extended(false, 0, five.bitsAt(fiveLength - 64)));
+    m = estimate.significand();
+    e = estimate.exponent() + nLength - fiveLength - t;
+    for (;;) {
+        const int above = versusHalfway(n, five, t, m, e);
+        if (above > 0) {
+            nextUp(m, e);
+            continue;
+        }
+        std::uint64_t lower = m;
+        std::int64_t lowerExponent = e;
+        nextDown(lower, lowerExponent);
+        const int below = versusHalfway(n, five, t, lower, lowerExponent);
+        if (below < 0) {
+            m = lower;
+            e = lowerExponent;
+            continue;
+        }
+        // On a halfway point, the even neighbour.
+        if (above == 0 && (m & 1)) nextUp(m, e);
+        if (below == 0 && (m & 1)) {
+            m = lower;
+            e = lowerExponent;
+        }
+        return;
+    }
+}
+
+// The magnitude of digits x 10^scale correctly rounded in integers, when
+// the one operation would not be exact; throws for a value beyond the
+// extended range.
+Extended correctlyRounded(const Digits& digits, std::int64_t scale, std::string_view text) {
     const std::int64_t leading = scale + static_cast<std::int64_t>(digits.count) - 1;
     if (leading >= kSurelyOverflows) throw ConversionError(text);
     if (leading < kSurelyVanishes) return Extended();
@@ -142,46 +189,9 @@ Extended readExactly(const Digits& digits, std::int64_t scale, std::string_view 
     std::uint64_t m = 0;
     std::int64_t e = 0;
     if (scale >= 0) {
-        // An integer: its top 64 bits, rounded by the bits below.
-        n.multiplyByPowerOfFive(scale);
-        roundToExtended(n, scale, m, e);
+        roundedInteger(n, scale, m, e);
     } else {
-        // n / 10^t = n / (5^t x 2^t). The quotient of the top 64 bits of n
-        // and 5^t is within a few units of the last place; comparisons with
-        // the exact halfway points on either side then move it, one unit at
-        // a time and always the same way, to the correctly rounded value.
-        const std::int64_t t = -scale;
-        BigInteger five(1);
-        five.multiplyByPowerOfFive(t);
-        const std::int64_t nLength = n.bitLength();
-        const std::int64_t fiveLength = five.bitLength();
-        const Extended estimate = detail::divide(Extended(false, 0, n.bitsAt(nLength - 64)),
-                                                 Extended(false, 0, five.bitsAt(fiveLength - 64)));
-        m = estimate.significand();
-        e = estimate.exponent() + nLength - fiveLength - t;
-        for (;;) {
-            const int above = versusHalfway(n, five, t, m, e);
-            if (above > 0) {
-                nextUp(m, e);
-                continue;
-            }
-            std::uint64_t lower = m;
-            std::int64_t lowerExponent = e;
-            nextDown(lower, lowerExponent);
-            const int below = versusHalfway(n, five, t, lower, lowerExponent);
-            if (below < 0) {
-                m = lower;
-                e = lowerExponent;
-                continue;
-            }
-            // On a halfway point, the even neighbour.
-            if (above == 0 && (m & 1)) nextUp(m, e);
-            if (below == 0 && (m & 1)) {
-                m = lower;
-                e = lowerExponent;
-            }
-            break;
-        }
+        roundedQuotient(n, -scale, m, e);
     }
     if (e > kMaxExponent) throw ConversionError(text);
     if (e < kMinExponent) return Extended();
@@ -195,6 +205,109 @@ std::size_t trailingZeroDigits(std::string_view integer, std::string_view fracti
     const std::size_t inFraction = fraction.find_last_not_of('0');
     if (inFraction != std::string_view::npos) return fraction.size() - 1 - inFraction;
     return fraction.size() + integer.size() - 1 - integer.find_last_not_of('0');
+}
+
+// A text read against the grammar, before any conversion: its sign, the
+// mantissa's digits and the exponent.
+struct ScannedNumber {
+    bool negative = false;
+    Digits digits;              // count is set only where a path needs it
+    std::uint64_t leading = 0;  // the first 19 digits from the first non-zero one
+    std::size_t seen = 0;       // the digits from the first non-zero one on
+    std::int64_t exponent = 0;
+};
+
+// Scans the whole text; throws ConversionError for a text that is not a
+// number.
+ScannedNumber scanNumber(std::string_view text, std::string_view separator) {
+    ScannedNumber number;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+
+    skipBlanks();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        number.negative = text[i] == '-';
+        ++i;
+    }
+
+    // The mantissa in one pass: the leading zeros skipped, then the first
+    // 19 digits from the first non-zero one as an integer; the trailing
+    // zeros are counted only where the one operation needs them.
+    Digits& digits = number.digits;
+    auto digitRun = [&] {
+        const std::size_t begin = i;
+        if (number.seen == 0) {
+            while (i < n && text[i] == '0') ++i;
+            digits.first += i - begin;
+        }
+        for (; i < n && isDigit(text[i]); ++i) {
+            if (number.seen < kExactDigits) {
+                number.leading = number.leading * 10 + static_cast<unsigned>(text[i] - '0');
+            }
+            ++number.seen;
+        }
+        return std::string_view(text.data() + begin, i - begin);
+    };
+
+    digits.integer = digitRun();
+    bool hasSeparator = false;
+    if (n - i >= separator.size() &&
+        std::string_view(text.data() + i, separator.size()) == separator) {
+        hasSeparator = true;
+        i += separator.size();
+        digits.fraction = digitRun();
+    }
+    if (digits.integer.empty() && !hasSeparator) throw ConversionError(text);
+
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            ++i;
+        }
+        std::int64_t exponent = 0;
+        for (; i < n && isDigit(text[i]); ++i) {
+            if (exponent >= 500) throw ConversionError(text);
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        number.exponent = exponentNegative ? -exponent : exponent;
+    }
+    skipBlanks();
+    if (i != n) throw ConversionError(text);
+    return number;
+}
+
+// The value of a scanned number: a zero of its sign, the one operation when
+// the digits and the scale allow it (also once trailing zeros are dropped),
+// the correctly rounded path otherwise. text is the one a fault names.
+Extended convert(ScannedNumber number, std::string_view text) {
+    if (number.seen == 0) return Extended(number.negative, 0, 0);
+
+    // The value is (the `seen` digits) x 10^scale, and equally (the
+    // significant digits) x 10^trimmed.
+    Digits& digits = number.digits;
+    const std::int64_t scale = number.exponent - static_cast<std::int64_t>(digits.fraction.size());
+    Extended magnitude;
+    if (number.seen <= kExactDigits && scale >= -kExactScale && scale <= kExactScale) {
+        magnitude = oneOperation(number.leading, scale);
+    } else {
+        const std::size_t zeros = trailingZeroDigits(digits.integer, digits.fraction);
+        digits.count = number.seen - zeros;
+        const std::int64_t trimmed = scale + static_cast<std::int64_t>(zeros);
+        if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {
+            // The first 19 digits hold all significant ones and some zeros.
+            const std::size_t held = number.seen < kExactDigits ? number.seen : kExactDigits;
+            magnitude = oneOperation(number.leading / detail::kIntegerPowersOfTen[held - digits.count],
+                                     trimmed);
+        } else {
+            magnitude = correctlyRounded(digits, trimmed, text);
+        }
+    }
+    return Extended(number.negative, magnitude.exponent(), magnitude.significand());
 }
 
 // A separator that could also be read as a blank, a sign, a digit or the
@@ -238,7 +351,7 @@ bool readPlainNumber(std::string_view text, char separator, Extended& value) {
     }
     // An integer needs no operation at all.
     const Extended magnitude = fraction == 0 ? detail::fromInteger(digits)
-                                             : exactly(digits, -static_cast<std::int64_t>(fraction));
+                                             : oneOperation(digits, -static_cast<std::int64_t>(fraction));
     value = Extended(negative, magnitude.exponent(), magnitude.significand());
     return true;
 }
@@ -253,88 +366,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && text[i] == ' ') ++i;
-    };
-
-    skipBlanks();
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-
-    // The mantissa in one pass: the leading zeros skipped, then the first
-    // 19 digits from the first non-zero one as an integer; the trailing
-    // zeros are counted only where the one operation needs them.
-    Digits digits;
-    std::uint64_t leading = 0;
-    std::size_t seen = 0;  // digits from the first non-zero one on
-    auto digitRun = [&] {
-        const std::size_t begin = i;
-        if (seen == 0) {
-            while (i < n && text[i] == '0') ++i;
-            digits.first += i - begin;
-        }
-        for (; i < n; ++i) {
-            const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
-            if (d > 9) break;
-            if (seen < kExactDigits) leading = leading * 10 + d;
-            ++seen;
-        }
-        return std::string_view(text.data() + begin, i - begin);
-    };
-
-    digits.integer = digitRun();
-    bool hasSeparator = false;
-    if (n - i >= separator.size() &&
-        std::string_view(text.data() + i, separator.size()) == separator) {
-        hasSeparator = true;
-        i += separator.size();
-        digits.fraction = digitRun();
-    }
-    if (digits.integer.empty() && !hasSeparator) throw ConversionError(text);
-
-    std::int64_t exponent = 0;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        bool exponentNegative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            exponentNegative = text[i] == '-';
-            ++i;
-        }
-        for (; i < n && isDigit(text[i]); ++i) {
-            if (exponent >= 500) throw ConversionError(text);
-            exponent = exponent * 10 + (text[i] - '0');
-        }
-        if (exponentNegative) exponent = -exponent;
-    }
-    skipBlanks();
-    if (i != n) throw ConversionError(text);
-
-    if (seen == 0) return Extended(negative, 0, 0);
-
-    // The value is (the `seen` digits) x 10^scale, and equally (the
-    // significant digits) x 10^trimmed.
-    const std::int64_t scale = exponent - static_cast<std::int64_t>(digits.fraction.size());
-    Extended magnitude;
-    if (seen <= kExactDigits && scale >= -kExactScale && scale <= kExactScale) {
-        magnitude = exactly(leading, scale);
-    } else {
-        const std::size_t zeros = trailingZeroDigits(digits.integer, digits.fraction);
-        digits.count = seen - zeros;
-        const std::int64_t trimmed = scale + static_cast<std::int64_t>(zeros);
-        if (digits.count <= kExactDigits && trimmed >= -kExactScale && trimmed <= kExactScale) {
-            // The first 19 digits hold all significant ones and some zeros.
-            const std::size_t held = seen < kExactDigits ? seen : kExactDigits;
-            magnitude = exactly(leading / detail::kIntegerPowersOfTen[held - digits.count], trimmed);
-        } else {
-            magnitude = readExactly(digits, trimmed, text);
-        }
-    }
-    return Extended(negative, magnitude.exponent(), magnitude.significand());
+    return convert(scanNumber(text, separator), text);
 }
 
 }  // namespace calc
