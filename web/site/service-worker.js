@@ -12,7 +12,6 @@ const FILES = [
   "error_box.js",
   "separator.js",
   "calc.mjs",
-  "calc.wasm",
   "manifest.webmanifest",
   "icon.svg",
 ];
