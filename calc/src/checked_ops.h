@@ -12,7 +12,8 @@
 
 namespace calc::detail {
 
-[[noreturn]] inline void raise(FloatFault fault) { throw ArithmeticError(fault); }
+// Throws ArithmeticError(fault); out of line, as every fault path is.
+[[noreturn]] void raise(FloatFault fault);
 
 // a > b and a == b as binary64 comparisons, read from the bits; false for
 // a NaN.
@@ -39,13 +40,18 @@ inline double store(Extended value) {
 // inside the extended range (at most 2^2048 against 2^16384), so the only
 // overflow the calculation meets is the store.
 
+// rounded(x) for an x outside the normal binary64 exponents, through a
+// double: a subnormal, a zero or an overflow. Out of line, so that the
+// common case stays small enough to be inlined at every store.
+Extended roundedOutsideNormalRange(Extended x);
+
 // store(x) kept in the extended format, as fromDouble(store(x)) gives it:
 // the value rounded to binary64's 53 bits, or through the subnormals below
 // 2^-1022. Later steps take it as their operand without unpacking a double.
 inline Extended rounded(Extended x) {
     const int exponent = x.exponent();
     if (x.isZero()) return x;
-    if (exponent < kMinNormalExponent || exponent > kMaxNormalExponent) return fromDouble(store(x));
+    if (exponent < kMinNormalExponent || exponent > kMaxNormalExponent) return roundedOutsideNormalRange(x);
     // The 11 bits below binary64's last place decide, ties to even.
     constexpr std::uint64_t half = std::uint64_t{1} << 10;
     const std::uint64_t sig = x.significand();
@@ -53,7 +59,7 @@ inline Extended rounded(Extended x) {
     std::uint64_t m = sig >> 11;
     if (rest > half || (rest == half && (m & 1))) {
         if (++m >> 53) {
-            if (exponent == kMaxNormalExponent) raise(FloatFault::Overflow);
+            if (exponent == kMaxNormalExponent) return roundedOutsideNormalRange(x);
             return Extended(x.negative(), exponent + 1, std::uint64_t{1} << 63);
         }
     }
@@ -121,6 +127,22 @@ bool exactSum(const Extended (&terms)[N], Extended& sum) {
     ScaledSum s{top};
     for (const Extended& x : terms) s.put(x);
     return s.result(sum);
+}
+
+// The terms added in their order at extended precision and stored, as
+// rounded(add(add(terms[0], terms[1]), ...)) gives it, for 1 < n <= 4; the
+// general path of storedSum, out of line.
+Extended storedSumInOrder(const Extended* terms, std::size_t n);
+
+// The sum of stored values added in their order and stored once: exactSum
+// where it applies, the adds one by one otherwise.
+//   storedSum({1.0, 2.0}) -> 3.0
+template <std::size_t N>
+Extended storedSum(const Extended (&terms)[N]) {
+    static_assert(N > 1);
+    Extended sum;
+    if (exactSum(terms, sum)) return sum;
+    return storedSumInOrder(terms, N);
 }
 
 // dividend / divisor, stored: a zero divisor raises DivisionByZero, or

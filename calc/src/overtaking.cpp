@@ -48,12 +48,10 @@ OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     const Extended gap2 = halved(v2);
     const Extended L1 = operand(input.L1);
     const Extended L2 = operand(input.L2);
-    Extended s;
-    if (!exactSum({L1, L2, gap1, gap2}, s)) s = rounded(add(add(add(L1, L2), gap1), gap2));
+    const Extended s = storedSum({L1, L2, gap1, gap2});
     const Extended u1 = rounded(divide(v1, kKmhPerMsDivisor));
     const Extended u2 = rounded(divide(v2, kKmhPerMsDivisor));
-    Extended du;
-    if (!exactSum({u2, negate(u1)}, du)) du = rounded(subtract(u2, u1));
+    const Extended du = storedSum({u2, negate(u1)});
     const Extended t = quotient(s, du);
     const Extended w = rounded(multiply(t, u2));
     outcome.t = store(t);
