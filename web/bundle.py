@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""Joins the page's own modules into the one module the page loads, so that
+it starts with two scripts (this and the calculation's module) rather than
+five: the modules in their dependency order, their imports of one another
+removed; the import of the calculation's module and every export kept (the
+page's tests import `calculate` from it).
+
+    bundle.py SITE_SOURCE OUTPUT
+"""
+import re
+import sys
+from pathlib import Path
+
+MODULES = ["separator.js", "error_box.js", "form.js", "main.js"]
+OWN_IMPORT = re.compile(r'^import .*? from "\./(?:' + "|".join(re.escape(m) for m in MODULES) + r')";\n', re.M)
+OTHER_IMPORT = re.compile(r"^import .*?;\n", re.M)
+
+
+def main():
+    site, output = Path(sys.argv[1]), Path(sys.argv[2])
+    imports, parts = [], []
+    for name in MODULES:
+        text = OWN_IMPORT.sub("", (site / name).read_text(encoding="utf-8"))
+        imports += [line for line in OTHER_IMPORT.findall(text) if line not in imports]
+        parts.append(f"// {name}\n" + OTHER_IMPORT.sub("", text))
+    output.parent.mkdir(parents=True, exist_ok=True)
+    output.write_text("".join(imports) + "\n" + "\n".join(parts), encoding="utf-8")
+
+
+main()
