@@ -5,24 +5,23 @@ five: the modules in their dependency order, their imports of one another
 removed; the import of the calculation's module and every export kept (the
 page's tests import `calculate` from it).
 
-    bundle.py SITE_SOURCE OUTPUT
+    bundle.py OUTPUT MODULE...      the modules in their dependency order
 """
 import re
 import sys
 from pathlib import Path
 
-MODULES = ["separator.js", "error_box.js", "form.js", "main.js"]
-OWN_IMPORT = re.compile(r'^import .*? from "\./(?:' + "|".join(re.escape(m) for m in MODULES) + r')";\n', re.M)
 OTHER_IMPORT = re.compile(r"^import .*?;\n", re.M)
 
 
 def main():
-    site, output = Path(sys.argv[1]), Path(sys.argv[2])
+    output, modules = Path(sys.argv[1]), [Path(name) for name in sys.argv[2:]]
+    own_import = re.compile(r'^import .*? from "\./(?:' + "|".join(re.escape(m.name) for m in modules) + r')";\n', re.M)
     imports, parts = [], []
-    for name in MODULES:
-        text = OWN_IMPORT.sub("", (site / name).read_text(encoding="utf-8"))
+    for module in modules:
+        text = own_import.sub("", module.read_text(encoding="utf-8"))
         imports += [line for line in OTHER_IMPORT.findall(text) if line not in imports]
-        parts.append(f"// {name}\n" + OTHER_IMPORT.sub("", text))
+        parts.append(f"// {module.name}\n" + OTHER_IMPORT.sub("", text))
     output.parent.mkdir(parents=True, exist_ok=True)
     output.write_text("".join(imports) + "\n" + "\n".join(parts), encoding="utf-8")
 
