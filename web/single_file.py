@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 """Puts the site into one HTML file that works when opened from file://,
 where a page can load neither modules nor its .wasm: the style sheet and
-the scripts inline (the page's joined module without its import and export
-words), the calculation's module with its .wasm embedded, the icon
+the scripts inline (the modules in their dependency order, without their
+import and export words), the module with its .wasm embedded, the icon
 as a data: URI, and a Content-Security-Policy that allows exactly these
 inline parts by their SHA-256 hashes.
 
-    single_file.py SITE_SOURCE MAIN_JS CALC_JS OUTPUT
+    single_file.py SITE_SOURCE CALC_JS OUTPUT
 """
 import base64
 import hashlib
 import re
 import sys
 from pathlib import Path
+
+MODULES = ["separator.js", "error_box.js", "form.js", "main.js"]
 
 
 def digest(text):
@@ -24,13 +26,16 @@ def data_uri(path):
 
 
 def main():
-    site, main_js, calc_js, output = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4])
+    site, calc_js, output = Path(sys.argv[1]), Path(sys.argv[2]), Path(sys.argv[3])
     html = (site / "index.html").read_text(encoding="utf-8")
     style = (site / "style.css").read_text(encoding="utf-8")
-    page = main_js.read_text(encoding="utf-8")
-    page = re.sub(r"^import .*?;\n", "", page, flags=re.M)
-    page = re.sub(r"^export ", "", page, flags=re.M)
-    script = "(async () => {\n" + calc_js.read_text(encoding="utf-8") + "\n" + page + "\n})();\n"
+    parts = [calc_js.read_text(encoding="utf-8")]
+    for name in MODULES:
+        text = (site / name).read_text(encoding="utf-8")
+        text = re.sub(r"^import .*?;\n", "", text, flags=re.M)
+        text = re.sub(r"^export ", "", text, flags=re.M)
+        parts.append(f"// {name}\n{text}")
+    script = "(async () => {\n" + "\n".join(parts) + "\n})();\n"
     if "</script" in script.lower() or "</style" in style.lower():
         sys.exit("single_file.py: a script or the style sheet closes its element")
 

@@ -64,7 +64,7 @@ async function calculation() {
   await page.goto(site.url);
   await page.waitForSelector("html[data-ready]", { state: "attached" });
   const us = await page.evaluate(async () => {
-    const { calculate } = await import("./main.js");
+    const { calculate } = await import("./form.js");
     const calc = await (await import("./calc.mjs")).default();
     const fields = ["100", "105", "15", "15"];
     const runs = [];

@@ -22,7 +22,7 @@ test("field sets give the same texts natively and in the page", async () => {
   const expected = execFileSync(native, { input: sets, encoding: "utf8", maxBuffer: 1 << 26 });
   const { page, context, problems } = await openPage(shared.browser, shared.server.url);
   const computed = await page.evaluate(async (text) => {
-    const { calculate } = await import("./main.js");
+    const { calculate } = await import("./form.js");
     const calc = await (await import("./calc.mjs")).default();
     const lines = text.split("\n").slice(0, -1);
     return lines.map((line) => {
