@@ -5,7 +5,9 @@
 # built with AddressSanitizer and UndefinedBehaviorSanitizer and with the
 # portable 128-bit products (the path of compilers without a 128-bit type),
 # the calculation's tests cross-built for aarch64, i686, s390x and Windows
-# x64 and run emulated, and a bounded fuzzing run.
+# x64 and run emulated, a bounded fuzzing run, and the web edition: the
+# calculation's tests compiled to WebAssembly under node and the page in
+# Chromium.
 #   scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
