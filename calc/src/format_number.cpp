@@ -34,17 +34,24 @@ struct Decimal {
     int e = 0;
 };
 
-// The count digits of q, which has no more.
-void spell(Decimal& d, std::uint64_t q) {
-    int i = d.count;
-    while (i >= 2) {
-        const auto pair = static_cast<std::size_t>(q % 100) * 2;
-        q /= 100;
-        d.digits[--i] = kDigitPairs[pair + 1];
-        d.digits[--i] = kDigitPairs[pair];
+// n's decimal digits, written backwards to end at end; returns the first.
+char* putDigitsBefore(char* end, std::uint64_t n) {
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
     }
-    if (i) d.digits[0] = static_cast<char>('0' + q);
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
 }
+
 
 // n / 10^j with the remainder, for each j a division by a constant, which
 // compiles to a multiplication where a division by a variable would wait on
@@ -97,7 +104,8 @@ void roundToDigits(bool negative, detail::LeadingDigits digits, int keep, Decima
     d.negative = negative;
     d.count = count;
     d.e = e;
-    spell(d, q);
+    // q has exactly count digits.
+    putDigitsBefore(d.digits + count, q);
 }
 
 // A text being built, with the separator in place. The longest text without
@@ -202,24 +210,6 @@ std::string nonFinite(double value) {
 // Separators up to this size go straight into the shortcuts' buffers.
 constexpr std::size_t kShortSeparator = 16;
 
-// n's decimal digits, written backwards to end at end; returns the first.
-char* putDigitsBefore(char* end, std::uint64_t n) {
-    while (n >= 100) {
-        const auto pair = static_cast<std::size_t>(n % 100) * 2;
-        n /= 100;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-    }
-    if (n >= 10) {
-        const auto pair = static_cast<std::size_t>(n) * 2;
-        *--end = kDigitPairs[pair + 1];
-        *--end = kDigitPairs[pair];
-    } else {
-        *--end = static_cast<char>('0' + n);
-    }
-    return end;
-}
-
 // The number of decimal digits of n, at least one.
 int digitCount(std::uint64_t n) {
     int count = 1;
@@ -279,11 +269,27 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     return true;
 }
 
+// formatFixed2 through the rounding of its 18 leading digits.
+std::string fixed2Text(double value, detail::LeadingDigits digits, std::string_view separator) {
+    Decimal d;
+    roundToDigits(isNegative(value), digits, digits.e + 2, d);
+    if (d.e > 15) return generalText(d, separator);
+    Text text(separator);
+    if (d.count == 0) {
+        text.put('0');
+    } else {
+        putIntegerPart(text, d);
+    }
+    text.separate();
+    // Fraction digit j+1 is digit e+j of d1...dn.
+    text.put(Text::digit(d, d.e));
+    text.put(Text::digit(d, d.e + 1));
+    return text.text();
+}
+
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
-    if (detail::isNonFinite(value)) return nonFinite(value);
-    if (separator.empty()) separator = ".";
     std::string text;
     detail::formatGeneralInto(value, separator, text);
     return text;
@@ -321,7 +327,7 @@ std::string formatFixed2(double value, std::string_view separator) {
         fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
                   separator, text);
     } else {
-        text = detail::formatFixed2ByDigits(value, separator);
+        text = fixed2Text(value, digits, separator);
     }
     return text;
 }
@@ -333,21 +339,7 @@ std::string detail::formatGeneralByDigits(double value, std::string_view separat
 }
 
 std::string detail::formatFixed2ByDigits(double value, std::string_view separator) {
-    const detail::LeadingDigits digits = detail::leadingDigits(value);
-    Decimal d;
-    roundToDigits(isNegative(value), digits, digits.e + 2, d);
-    if (d.e > 15) return generalText(d, separator);
-    Text text(separator);
-    if (d.count == 0) {
-        text.put('0');
-    } else {
-        putIntegerPart(text, d);
-    }
-    text.separate();
-    // Fraction digit j+1 is digit e+j of d1...dn.
-    text.put(Text::digit(d, d.e));
-    text.put(Text::digit(d, d.e + 1));
-    return text.text();
+    return fixed2Text(value, detail::leadingDigits(value), separator);
 }
 
 }  // namespace calc
