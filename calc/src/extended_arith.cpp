@@ -64,8 +64,17 @@ constexpr PowerTable kPowers = makePowerTable();
 static_assert(kPowers.significand[1] == 0xA000000000000000 && kPowers.exponent[1] == 3);
 static_assert(kPowers.significand[27] == 0xCECB8F27F4200F3A && kPowers.exponent[27] == 89,
               "10^27 = 5^27 x 2^27 is exact");
-static_assert(kExactPowersOfTen[27] == Extended(false, 89, 0xCECB8F27F4200F3A) &&
-              kExactPowersOfTen[1] == Extended(false, 3, 0xA000000000000000));
+
+// The header's exact powers, made from 5^n in one word, are this table's
+// first entries, made from 5^n in limbs.
+constexpr bool exactPowersAgree() {
+    for (int n = 0; n <= kLargestExactPowerOfTen; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        if (kExactPowersOfTen[i] != Extended(false, kPowers.exponent[i], kPowers.significand[i])) return false;
+    }
+    return true;
+}
+static_assert(exactPowersAgree());
 
 }  // namespace
 
