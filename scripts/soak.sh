@@ -20,15 +20,14 @@ wayland_test="$root/build/tests/ui/ui_wayland_test"
 for file in "$exe" "$wayland_test"; do
   [[ -x $file ]] || { echo "soak: $file is missing (build first)" >&2; exit 1; }
 done
-if ! command -v weston >/dev/null ||
-  ! dpkg-query -W -f '${Status}' qt6-wayland 2>/dev/null | grep -q 'ok installed'; then
-  echo "SKIP: weston or the toolkit's Wayland plugin (qt6-wayland) is not installed"
+source "$root/scripts/lib/weston.sh"
+if missing=$(weston_missing); then
+  echo "SKIP: $missing"
   exit 77
 fi
 
 source "$root/scripts/lib/x11.sh"
 source "$root/scripts/lib/atspi.sh"
-source "$root/scripts/lib/weston.sh"
 x11_session
 report="$tmp/report"
 mkdir "$report"

@@ -35,7 +35,9 @@ atspi_sweep() {
     pid=${environ#/proc/}
     pid=${pid%/environ}
     [[ $pid == "$$" ]] && continue
-    if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "UEBERHOLEN_ATSPI_RUN=$UEBERHOLEN_ATSPI_RUN"; then
+    # grep reads the whole environment: with -q it could stop early, and
+    # under pipefail tr's broken pipe would then fail the test.
+    if tr '\0' '\n' 2>/dev/null <"$environ" | grep -xF "UEBERHOLEN_ATSPI_RUN=$UEBERHOLEN_ATSPI_RUN" >/dev/null; then
       kill "$pid" 2>/dev/null || true
     fi
   done

@@ -5,6 +5,18 @@
 # of x11.sh, weston_session appends what it starts to the caller's `pids`.
 set -euo pipefail
 
+# weston_missing: says what is missing to run the window on Wayland (weston
+# or the toolkit's Wayland plugin) and succeeds; fails when nothing is.
+weston_missing() {
+  if ! command -v weston >/dev/null; then
+    echo "weston is not installed (Debian package weston)"
+  elif ! dpkg-query -W -f '${Status}' qt6-wayland 2>/dev/null | grep -q 'ok installed'; then
+    echo "the toolkit's Wayland plugin is not installed (Debian package qt6-wayland)"
+  else
+    return 1
+  fi
+}
+
 # weston_session DIR: the compositor, its runtime directory DIR/runtime and
 # its log DIR/weston.log. --debug lets weston-screenshooter take screenshots.
 weston_session() {

@@ -7,12 +7,9 @@
 # toolkit's Wayland plugin.
 #   wayland.sh path/to/ueberholen path/to/ui_wayland_test path/to/ui_accessibility_test
 set -euo pipefail
-if ! command -v weston >/dev/null; then
-  echo "SKIP: weston is not installed (Debian package weston)"
-  exit 77
-fi
-if ! dpkg-query -W -f '${Status}' qt6-wayland 2>/dev/null | grep -q 'ok installed'; then
-  echo "SKIP: the toolkit's Wayland plugin is not installed (Debian package qt6-wayland)"
+source "$(dirname "$0")/../../scripts/lib/weston.sh"
+if missing=$(weston_missing); then
+  echo "SKIP: $missing"
   exit 77
 fi
 exe=$(realpath "$1")
@@ -24,7 +21,6 @@ source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
 fail() { x11_fail "$@"; }
 
-source "$(dirname "$0")/../../scripts/lib/weston.sh"
 weston_session "$tmp" || fail "no compositor"
 export LC_ALL=de_DE.UTF-8
 passed=0
