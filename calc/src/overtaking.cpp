@@ -1,5 +1,8 @@
 #include "calc/overtaking.h"
 
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "checked_ops.h"
@@ -36,10 +39,13 @@ VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
     return order;
 }
 
-OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
+namespace {
+
+// The calculation one extended step after another, for every input; v1 and
+// v2 are not equal.
+OvertakingOutcome computeStepwise(const OvertakingInput& input) {
     using namespace detail;
     OvertakingOutcome outcome;
-    if (equal(input.v1, input.v2)) return outcome;
     // Every stored quantity is kept as rounded() gives it, the binary64
     // value in the extended format, and unpacked only once.
     const Extended v1 = operand(input.v1);
@@ -58,6 +64,191 @@ OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     outcome.w = store(w);
     outcome.feasible = true;
     return outcome;
+}
+
+// The direct path's steps inlined into it, whatever the compiler's
+// estimate of their size: each is called once or twice, and a call would
+// pass its operands through memory.
+#if defined(__GNUC__) || defined(__clang__)
+#define UEBERHOLEN_INLINE inline __attribute__((always_inline))
+#else
+#define UEBERHOLEN_INLINE inline
+#endif
+
+using detail::kExponentBias;
+using detail::kFractionBits;
+using detail::kFractionMask;
+
+// A normal binary64 of the direct path: (-1)^negative x m x 2^(e - 52)
+// with 2^52 <= m < 2^53.
+struct Stored {
+    bool negative = false;
+    int e = 0;
+    std::uint64_t m = 0;
+};
+
+// Non-zero operands whose magnitude lies in [2^-400, 2^401). Then no step
+// before w can leave the normal binary64 range: the gaps and the speeds in
+// m/s lie in [2^-402, 2^400), and s and du, exact sums, are multiples of
+// their scale 2^(E - 60) with E >= -402, so at least 2^-462 when not zero,
+// and below 2^403; t = s / du lies in [2^-864, 2^865]. Only w, t x u2, can
+// leave the range, and t is checked as well.
+constexpr std::uint32_t kLowestField = kExponentBias - 400;
+constexpr std::uint32_t kHighestField = kExponentBias + 400;
+
+UEBERHOLEN_INLINE bool unpack(double value, Stored& x) {
+    const std::uint64_t bits = detail::bitsOf(value);
+    const std::uint32_t field = detail::exponentField(bits);
+    x.negative = (bits & detail::kSignBit) != 0;
+    if (field - kLowestField > kHighestField - kLowestField) return false;
+    x.e = static_cast<int>(field) - kExponentBias;
+    x.m = (bits & kFractionMask) | std::uint64_t{1} << kFractionBits;
+    return true;
+}
+
+// A 64-bit significand with its top bit set, value sig x 2^(e - 63),
+// stored: rounded to 53 bits, to nearest, ties to even, exactly as
+// detail::rounded does in the normal range.
+UEBERHOLEN_INLINE Stored storeSignificand(bool negative, int e, std::uint64_t sig) {
+    assert(sig >> 63);
+    std::uint64_t m = sig >> 11;
+    // The 11 bits below the last place plus 2^10 - 1 carry into bit 11 when
+    // they exceed half of it; plus m's last bit as well, the tie goes to
+    // even.
+    m += ((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11;
+    if (m >> 53) {
+        m >>= 1;
+        ++e;
+    }
+    return {negative, e, m};
+}
+
+// The sum of up to four non-zero stored values added in order at extended
+// precision and stored, when their exponents lie within 8 of each other:
+// each m is then an integer on the scale 2^(E - 60), E the largest
+// exponent, and below 2^61, so that every partial sum of up to four stays
+// below 2^63 and fits a 64-bit significand: each extended add was exact,
+// and the store is the only rounding. Returns false for a wider spread, and
+// for a zero sum, whose sign the adds' rules decide, leaving both to the
+// stepwise path.
+template <typename... Terms>
+UEBERHOLEN_INLINE bool exactSum(Stored& sum, const Terms&... terms) {
+    static_assert(sizeof...(Terms) <= 4, "four terms below 2^61 keep every partial sum below 2^63");
+    assert(((terms.m >> 52 == 1) && ...));
+    int top = -(1 << 20), bottom = 1 << 20;
+    ((top = terms.e > top ? terms.e : top, bottom = terms.e < bottom ? terms.e : bottom), ...);
+    if (top - bottom > 8) return false;
+    const auto scaled = [top](const Stored& x) {
+        const std::uint64_t n = x.m << (8 - (top - x.e));
+        return x.negative ? 0 - n : n;
+    };
+    const std::uint64_t total = (scaled(terms) + ...);  // two's complement
+    if (total == 0) return false;
+    const bool negative = (total >> 63) != 0;
+    const std::uint64_t magnitude = negative ? 0 - total : total;
+    const int shift = detail::leadingZeros(magnitude);
+    // magnitude x 2^(top - 60), its top bit at 63 - shift.
+    sum = storeSignificand(negative, top + 3 - shift, magnitude << shift);
+    return true;
+}
+
+// The quotient of two 64-bit significands with their top bits set, rounded
+// once to 64 bits and stored, as detail::divideSignificands and
+// detail::rounded give it.
+UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs, std::uint64_t reciprocal) {
+    std::uint64_t remainder;
+    std::uint64_t q;
+    if (as >= bs) {
+        q = detail::divideWideByReciprocal(as >> 1, as << 63, bs, reciprocal, remainder);
+    } else {
+        q = detail::divideWideByReciprocal(as, 0, bs, reciprocal, remainder);
+        --e;
+    }
+    const std::uint64_t rest = bs - remainder;
+    if (remainder > rest || (remainder == rest && (q & 1))) {
+        if (++q == 0) {
+            q = std::uint64_t{1} << 63;
+            ++e;
+        }
+    }
+    return storeSignificand(negative, e, q);
+}
+
+// The product of two non-zero stored values rounded once to 64 bits and
+// stored.
+UEBERHOLEN_INLINE Stored storedProduct(const Stored& a, const Stored& b) {
+    // m_a x m_b lies in [2^104, 2^106): as 64-bit significands, the
+    // product's top bit is bit 127 or 126.
+    detail::Wide p = detail::multiplyWide(a.m << 11, b.m << 11);
+    int e = a.e + b.e + 1;
+    if (!(p.high >> 63)) {
+        p.high = (p.high << 1) | (p.low >> 63);
+        p.low <<= 1;
+        --e;
+    }
+    constexpr std::uint64_t half = std::uint64_t{1} << 63;
+    if (p.low > half || (p.low == half && (p.high & 1))) {
+        if (++p.high == 0) {
+            p.high = half;
+            ++e;
+        }
+    }
+    return storeSignificand(a.negative != b.negative, e, p.high);
+}
+
+UEBERHOLEN_INLINE bool pack(const Stored& x, double& value) {
+    if (x.e < detail::kMinNormalExponent || x.e > detail::kMaxNormalExponent) return false;
+    value = detail::doubleOf((x.negative ? detail::kSignBit : 0) |
+                            static_cast<std::uint64_t>(x.e + kExponentBias) << kFractionBits |
+                            (x.m & kFractionMask));
+    return true;
+}
+
+// v / 3.6 stored, for a non-zero v.
+UEBERHOLEN_INLINE Stored metresPerSecond(const Stored& v) {
+    return storedQuotient(v.negative != kKmhPerMs.negative(), v.e - kKmhPerMs.exponent(), v.m << 11,
+                          kKmhPerMs.significand(), kKmhPerMsDivisor.reciprocal);
+}
+
+// The calculation on unpacked binary64 values, each step's double rounding
+// done on integers held in registers, for the common case: operands inside
+// the window above, sums of terms close in size (so that the adds are
+// exact) that are not zero, and t and w in the normal range. It gives what the
+// stepwise calculation gives; for anything else it returns false, and the
+// stepwise calculation runs from the start, so that faults come in their
+// order.
+bool computeDirect(const OvertakingInput& input, OvertakingOutcome& outcome) {
+    Stored v1, v2, L1, L2;
+    if (!unpack(input.v1, v1) || !unpack(input.v2, v2) || !unpack(input.L1, L1) ||
+        !unpack(input.L2, L2)) {
+        return false;
+    }
+    // Halving a value of the window is exact.
+    Stored gap1 = v1, gap2 = v2;
+    --gap1.e;
+    --gap2.e;
+    Stored s, du;
+    if (!exactSum(s, L1, L2, gap1, gap2)) return false;
+    const Stored u2 = metresPerSecond(v2);
+    Stored negativeU1 = metresPerSecond(v1);
+    negativeU1.negative = !negativeU1.negative;
+    if (!exactSum(du, u2, negativeU1)) return false;
+    const std::uint64_t divisor = du.m << 11;
+    const Stored t = storedQuotient(s.negative != du.negative, s.e - du.e, s.m << 11, divisor,
+                                    detail::reciprocalOf(divisor));
+    if (!pack(t, outcome.t)) return false;
+    if (!pack(storedProduct(t, u2), outcome.w)) return false;
+    outcome.feasible = true;
+    return true;
+}
+
+}  // namespace
+
+OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
+    OvertakingOutcome outcome;
+    if (detail::equal(input.v1, input.v2)) return outcome;
+    if (computeDirect(input, outcome)) return outcome;
+    return computeStepwise(input);
 }
 
 }  // namespace calc

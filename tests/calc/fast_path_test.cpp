@@ -309,6 +309,22 @@ const ComputeRow kComputeRows[] = {
     {"InfiniteLength", {1, 2, kInf, 0}},
     {"NaNSpeed", {kNaN, 2, 0, 0}},
     {"NaNLengthAfterInfiniteSpeed", {1, kInf, kNaN, 0}},
+    // The direct path's limits: terms of s and of du within 8 binary orders
+    // of each other, operands in [2^-400, 2^401), none zero.
+    {"SumSpreadOfEight", {512.3, 600.7, 1.1, 1.3}},
+    {"SumSpreadOfNine", {1023.7, 1100.1, 1.1, 1.3}},
+    {"SpeedsSpreadOfEight", {3.9, 1000, 3, 200}},
+    {"SpeedsSpreadOfNine", {3.5, 1000, 3, 200}},
+    {"LowestExponentOfTheWindow", {std::ldexp(1.0, -400), std::ldexp(1.5, -400), std::ldexp(1.0, -400), std::ldexp(1.25, -400)}},
+    {"JustBelowTheWindow", {std::ldexp(1.0, -400), std::ldexp(1.5, -400), std::nextafter(std::ldexp(1.0, -400), 0.0), std::ldexp(1.25, -400)}},
+    {"HighestExponentOfTheWindow", {std::ldexp(1.0, 400), std::nextafter(std::ldexp(2.0, 400), 0.0), std::ldexp(1.0, 400), std::ldexp(1.5, 400)}},
+    {"JustAboveTheWindow", {std::ldexp(1.0, 400), std::ldexp(2.0, 400), std::ldexp(1.0, 400), std::ldexp(1.5, 400)}},
+    {"SlowerVehicleStands", {0, 50, 15, 15}},
+    {"NoLength", {100, 105, 0, 15}},
+    {"BothNegative", {-105, -100, 15, 20}},
+    {"OppositeSigns", {-60, 50, 15, 20}},
+    {"SumOfNegativeLengths", {100, 105, -15, -20}},
+    {"SumCancelsWithinTheSpread", {100, 105, -100, -2.5}},
 };
 
 class FastCompute : public testing::TestWithParam<ComputeRow> {};
@@ -330,14 +346,23 @@ TEST(FastCompute, RandomInputsOfEveryKind) {
         case 2:
             // Close to each other in size, with full significands.
             return std::ldexp(static_cast<double>(random.next() >> 11), random.between(-60, -45));
-        default:
+        case 3:
             // Small and subnormal.
             return doubleOf(random.next() >> random.between(1, 63));
+        case 4:
+            // Full significands of either sign within a few binary orders,
+            // as the direct path takes them: the sums' stores meet ties.
+            return (random.coin() ? -1 : 1) *
+                   std::ldexp(static_cast<double>(random.next() >> 11), random.between(-53, -45));
+        default:
+            // Around the edges of the direct path's window.
+            return std::ldexp(static_cast<double>(random.next() >> 11),
+                              (random.coin() ? 400 : -400) + random.between(-56, -50));
         }
     };
-    for (int i = 0; i < 200000; ++i) {
-        const int kind = i % 4;
-        const int other = random.between(0, 3);
+    for (int i = 0; i < 300000; ++i) {
+        const int kind = i % 6;
+        const int other = random.between(0, 5);
         expectSameOutcome({pick(kind), pick(kind), pick(random.coin() ? kind : other), pick(kind)});
     }
 }
