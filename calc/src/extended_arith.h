@@ -232,6 +232,19 @@ inline Extended divide(Extended a, const Divisor& b) {
 // binary64 range: at or above DBL_MAX + ulp/2 in magnitude.
 inline bool toDouble(Extended x, double& result) {
     std::uint64_t bits = x.negative() ? kSignBit : 0;
+    const int e = x.exponent();
+    if (e >= kMinNormalExponent && e < kMaxNormalExponent && !x.isZero()) {
+        // The common case, without branches: the 11 bits below the last
+        // place plus 2^10 - 1 carry into it when above half, and with the
+        // last bit added as well a tie goes to even. m keeps its hidden
+        // bit, which adds one to the exponent field below; a carry to 2^53
+        // adds two, the next binade, its fraction zero.
+        const std::uint64_t sig = x.significand();
+        std::uint64_t m = sig >> 11;
+        m += ((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11;
+        result = doubleOf(bits | ((static_cast<std::uint64_t>(e + kExponentBias - 1) << kFractionBits) + m));
+        return true;
+    }
     if (!x.isZero()) {
         int exponent = x.exponent();
         // 53 bits are kept for a normal result, fewer below 2^-1022.
