@@ -58,7 +58,7 @@ inline Extended rounded(Extended x) {
     const std::uint64_t rest = sig & (2 * half - 1);
     std::uint64_t m = sig >> 11;
     if (rest > half || (rest == half && (m & 1))) {
-        if (++m >> 53) {
+        if (UEBERHOLEN_RARELY(++m >> 53)) {
             if (exponent == kMaxNormalExponent) return roundedOutsideNormalRange(x);
             return Extended(x.negative(), exponent + 1, std::uint64_t{1} << 63);
         }

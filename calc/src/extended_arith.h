@@ -18,6 +18,7 @@
 
 #include "binary64.h"
 #include "calc/extended.h"
+#include "hints.h"
 #include "wide_integer.h"
 
 namespace calc::detail {
@@ -64,7 +65,7 @@ inline Extended magnitude(Extended x) { return Extended(false, x.exponent(), x.s
 inline Extended roundWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
     if (low > half || (low == half && (high & 1))) {
-        if (++high == 0) {
+        if (UEBERHOLEN_RARELY(++high == 0)) {
             high = half;
             ++exponent;
         }
@@ -192,7 +193,7 @@ inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as
     }
     const std::uint64_t rest = bs - remainder;
     if (remainder > rest || (remainder == rest && (q & 1))) {
-        if (++q == 0) {
+        if (UEBERHOLEN_RARELY(++q == 0)) {
             q = std::uint64_t{1} << 63;
             ++exponent;
         }
@@ -262,7 +263,7 @@ inline bool toDouble(Extended x, double& result) {
             m = x.significand() > (std::uint64_t{1} << 63) ? 1 : 0;
         }
         if (exponent >= kMinNormalExponent) {
-            if (m >> 53) {
+            if (UEBERHOLEN_RARELY(m >> 53)) {
                 m >>= 1;
                 ++exponent;
             }

@@ -7,6 +7,7 @@
 
 #include "checked_ops.h"
 #include "general_paths.h"
+#include "hints.h"
 
 namespace calc {
 namespace {
@@ -66,15 +67,6 @@ OvertakingOutcome computeStepwise(const OvertakingInput& input) {
     return outcome;
 }
 
-// The direct path's steps inlined into it, whatever the compiler's
-// estimate of their size: each is called once or twice, and a call would
-// pass its operands through memory.
-#if defined(__GNUC__) || defined(__clang__)
-#define UEBERHOLEN_INLINE inline __attribute__((always_inline))
-#else
-#define UEBERHOLEN_INLINE inline
-#endif
-
 using detail::kExponentBias;
 using detail::kFractionBits;
 using detail::kFractionMask;
@@ -116,7 +108,7 @@ UEBERHOLEN_INLINE Stored storeSignificand(bool negative, int e, std::uint64_t si
     // they exceed half of it; plus m's last bit as well, the tie goes to
     // even.
     m += ((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11;
-    if (m >> 53) {
+    if (UEBERHOLEN_RARELY(m >> 53)) {
         m >>= 1;
         ++e;
     }
@@ -166,7 +158,7 @@ UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, 
     }
     const std::uint64_t rest = bs - remainder;
     if (remainder > rest || (remainder == rest && (q & 1))) {
-        if (++q == 0) {
+        if (UEBERHOLEN_RARELY(++q == 0)) {
             q = std::uint64_t{1} << 63;
             ++e;
         }
@@ -188,7 +180,7 @@ UEBERHOLEN_INLINE Stored storedProduct(const Stored& a, const Stored& b) {
     }
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
     if (p.low > half || (p.low == half && (p.high & 1))) {
-        if (++p.high == 0) {
+        if (UEBERHOLEN_RARELY(++p.high == 0)) {
             p.high = half;
             ++e;
         }
