@@ -206,15 +206,15 @@ UEBERHOLEN_INLINE Stored metresPerSecond(const Stored& v) {
 // done on integers held in registers, for the common case: operands inside
 // the window above, sums of terms close in size (so that the adds are
 // exact) that are not zero, and t and w in the normal range. It gives what the
-// stepwise calculation gives; for anything else it returns false, and the
-// stepwise calculation runs from the start, so that faults come in their
-// order.
+// stepwise calculation gives, equal speeds included; for anything else it
+// returns false, and the stepwise calculation runs from the start, so that
+// faults come in their order.
 bool computeDirect(const OvertakingInput& input, OvertakingOutcome& outcome) {
     Stored v1, v2, L1, L2;
-    if (!unpack(input.v1, v1) || !unpack(input.v2, v2) || !unpack(input.L1, L1) ||
-        !unpack(input.L2, L2)) {
-        return false;
-    }
+    if (!unpack(input.v1, v1) || !unpack(input.v2, v2)) return false;
+    // Normal numbers are equal exactly when their bits are.
+    if (detail::bitsOf(input.v1) == detail::bitsOf(input.v2)) return true;
+    if (!unpack(input.L1, L1) || !unpack(input.L2, L2)) return false;
     // Halving a value of the window is exact.
     Stored gap1 = v1, gap2 = v2;
     --gap1.e;
@@ -238,8 +238,8 @@ bool computeDirect(const OvertakingInput& input, OvertakingOutcome& outcome) {
 
 OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     OvertakingOutcome outcome;
-    if (detail::equal(input.v1, input.v2)) return outcome;
     if (computeDirect(input, outcome)) return outcome;
+    if (detail::equal(input.v1, input.v2)) return {};
     return computeStepwise(input);
 }
 

@@ -325,6 +325,8 @@ const ComputeRow kComputeRows[] = {
     {"OppositeSigns", {-60, 50, 15, 20}},
     {"SumOfNegativeLengths", {100, 105, -15, -20}},
     {"SumCancelsWithinTheSpread", {100, 105, -100, -2.5}},
+    {"EqualSpeedsBeforeAnInfiniteLength", {100, 100, kInf, 0}},
+    {"EqualZeroSpeeds", {0, -0.0, 15, 15}},
 };
 
 class FastCompute : public testing::TestWithParam<ComputeRow> {};
