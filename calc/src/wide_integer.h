@@ -15,6 +15,8 @@
 #include <intrin.h>
 #endif
 
+#include "hints.h"
+
 namespace calc::detail {
 
 #if defined(__SIZEOF_INT128__) && !defined(UEBERHOLEN_PORTABLE_WIDE)
@@ -133,7 +135,8 @@ inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t lo
         --q.high;
         r += divisor;
     }
-    if (r >= divisor) {
+    // Rare: the estimate is one too small.
+    if (UEBERHOLEN_RARELY(r >= divisor)) {
         ++q.high;
         r -= divisor;
     }
