@@ -16,4 +16,4 @@ cmake --build "$build" -j "$(nproc)" --target web_site web_single
 
 [[ ${1:-} == --build ]] && exit 0
 echo "web: http://127.0.0.1:8080/ (Ctrl+C stops)" >&2
-exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$build/site"
+exec python3 "$root/web/static_server.py" "$build/site" 8080

@@ -1,6 +1,6 @@
-// Shared by the page's tests: the built site served by the same static
-// server scripts/web.sh uses, and Debian's Chromium driven by
-// playwright-core (no browser is downloaded).
+// Shared by the page's tests: the built site served by the static server
+// scripts/web.sh uses (web/static_server.py), and Debian's Chromium driven
+// by playwright-core (no browser is downloaded).
 //   UEBERHOLEN_SITE   the built site (default build-web/site)
 
 import { spawn, execFileSync } from "node:child_process";
@@ -27,8 +27,8 @@ function findChromium() {
 
 // A static server for `dir` on a free port of 127.0.0.1: { url, close() }.
 export async function serve(dir = siteDir) {
-  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-    "--directory", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  const server = spawn("python3", ["-u", path.join(root, "web/static_server.py"), dir],
+    { stdio: ["ignore", "pipe", "pipe"] });
   // Never outlives this process, even when a test run ends abruptly.
   const stop = () => server.kill();
   process.on("exit", stop);
