@@ -49,7 +49,7 @@ def main():
                         f'<link rel="icon" href="{data_uri(site / "icon.svg")}" type="image/svg+xml">')
     html = html.replace('<link rel="stylesheet" href="style.css">', f"<style>{style}</style>")
     # The script runs after the document is parsed, as a module would.
-    html = html.replace('<script type="module" src="main.js"></script>\n', "")
+    html = html.replace('<script type="module" src="main.js" blocking="render"></script>\n', "")
     html = html.replace("</body>", f"<script>{script}</script>\n</body>")
     output.parent.mkdir(parents=True, exist_ok=True)
     output.write_text(html, encoding="utf-8")

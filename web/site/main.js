@@ -1,6 +1,9 @@
 // Starts the program: the calculation's module, the form, the decimal
 // separator of the browser's languages, and the service worker that keeps
-// every file of the site for use without a network.
+// every file of the site for use without a network. The page's script
+// blocks rendering: the first paint shows a form that computes, and the
+// first layout (several milliseconds, its fonts looked up) comes after the
+// start rather than between the arrival of the modules and their running.
 
 import createCalc from "./calc.mjs";
 import { Form } from "./form.js";
