@@ -1,14 +1,13 @@
 #include "calc/number_text.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "binary64.h"
 #include "extended_arith.h"
 #include "general_paths.h"
 #include "leading_digits.h"
+#include "power_of_ten_division.h"
 
 namespace calc {
 namespace {
@@ -53,23 +52,6 @@ char* putDigitsBefore(char* end, std::uint64_t n) {
 }
 
 
-// n / 10^j with the remainder, for each j a division by a constant, which
-// compiles to a multiplication where a division by a variable would wait on
-// the divider.
-using PowerDivision = std::uint64_t (*)(std::uint64_t n, std::uint64_t& remainder);
-
-template <std::size_t J>
-std::uint64_t divideByPowerOfTen(std::uint64_t n, std::uint64_t& remainder) {
-    remainder = n % kIntegerPowersOfTen[J];
-    return n / kIntegerPowersOfTen[J];
-}
-
-template <std::size_t... J>
-constexpr std::array<PowerDivision, sizeof...(J)> powerDivisions(std::index_sequence<J...>) {
-    return {&divideByPowerOfTen<J>...};
-}
-
-constexpr auto kPowerDivisions = powerDivisions(std::make_index_sequence<19>{});
 
 // Rounds the 18 leading digits to k = min(keep, 15) significant digits in
 // d: digit k+1 from 5 to 9 rounds up, which is the remainder below digit k
@@ -80,7 +62,7 @@ void roundToDigits(bool negative, detail::LeadingDigits digits, int keep, Decima
     if (digits.digits == 0 || k < 0) return;
     const auto j = static_cast<std::size_t>(18 - k);
     std::uint64_t rest;
-    std::uint64_t q = kPowerDivisions[j](digits.digits, rest);
+    std::uint64_t q = detail::divideByPowerOfTen(digits.digits, j, rest);
     int count = k;
     int e = digits.e;
     if (rest >= kIntegerPowersOfTen[j] / 2) {
@@ -239,6 +221,16 @@ void fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int
     if (negative) *first = '-';
 }
 
+// 10^15 / 5^f for f <= 10: m x 5^f < 10^15 exactly when m is below it.
+constexpr std::uint64_t kShortMultipliers[11] = {
+    kIntegerPowersOfTen[15] / kPowersOfFive[0], kIntegerPowersOfTen[15] / kPowersOfFive[1],
+    kIntegerPowersOfTen[15] / kPowersOfFive[2], kIntegerPowersOfTen[15] / kPowersOfFive[3],
+    kIntegerPowersOfTen[15] / kPowersOfFive[4], kIntegerPowersOfTen[15] / kPowersOfFive[5],
+    kIntegerPowersOfTen[15] / kPowersOfFive[6], kIntegerPowersOfTen[15] / kPowersOfFive[7],
+    kIntegerPowersOfTen[15] / kPowersOfFive[8], kIntegerPowersOfTen[15] / kPowersOfFive[9],
+    kIntegerPowersOfTen[15] / kPowersOfFive[10],
+};
+
 // formatGeneral of a value whose exact decimal has at most 15 significant
 // digits and lies in 2^-10 <= |x| < 10^15: m x 2^-f with f <= 10 and
 // m x 5^f < 10^15. Its 18 leading digits are exact (the scaling by
@@ -261,10 +253,10 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     }
     if (p < -10) return false;
     const auto f = static_cast<std::size_t>(-p);
-    if (m >= kLimit / kPowersOfFive[f]) return false;
+    if (m >= kShortMultipliers[f]) return false;
     const std::uint64_t decimal = m * kPowersOfFive[f];
     std::uint64_t fraction;
-    const std::uint64_t integer = kPowerDivisions[f](decimal, fraction);
+    const std::uint64_t integer = detail::divideByPowerOfTen(decimal, f, fraction);
     fixedText(x.negative(), integer, fraction, static_cast<int>(f), separator, text);
     return true;
 }
@@ -312,7 +304,8 @@ std::string formatFixed2(double value, std::string_view separator) {
         return text;
     }
     if (separator.empty()) separator = ".";
-    const detail::LeadingDigits digits = detail::leadingDigits(value);
+    detail::LeadingDigits digits;
+    if (!detail::leadingDigitsInCommonRange(value, digits)) digits = detail::leadingDigits(value);
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
     // printed: the rounding is one division by 10^(16-e), the remainder
     // against half of it, and the kept digits are the hundredths.
@@ -321,7 +314,7 @@ std::string formatFixed2(double value, std::string_view separator) {
         if (digits.digits != 0 && digits.e >= -2) {
             const auto j = static_cast<std::size_t>(16 - digits.e);
             std::uint64_t rest;
-            hundredths = kPowerDivisions[j](digits.digits, rest);
+            hundredths = detail::divideByPowerOfTen(digits.digits, j, rest);
             if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
         }
         fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,

@@ -1,7 +1,11 @@
 // The first step of both formats: a binary64's 18 leading decimal digits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "binary64.h"
+#include "extended_arith.h"
 
 namespace calc::detail {
 
@@ -20,5 +24,34 @@ struct LeadingDigits {
 //   leadingDigits(105.0) -> {105000000000000000, 3}
 //   leadingDigits(-0.0)  -> {0, 0}
 LeadingDigits leadingDigits(double value);
+
+// leadingDigits for the binary exponents where it scales by an exact power
+// without correcting its estimate, inline: 2^-30 <= |value| < 2^46, where
+// e lies from -9 to 15. Returns false, leaving digits alone, elsewhere and
+// where the estimate needs a correction (a value just below a power of ten
+// that rounds up to it, or e one too low below 1); leadingDigits then
+// gives them.
+//   leadingDigitsInCommonRange(2782.4999999999995, d) -> true, {278249999999999950, 4}
+//   leadingDigitsInCommonRange(1e-10, d)               -> false
+inline bool leadingDigitsInCommonRange(double value, LeadingDigits& digits) {
+    const std::uint64_t bits = bitsOf(value);
+    const int binary = static_cast<int>(exponentField(bits)) - kExponentBias;
+    if (binary < -30 || binary > 45) return false;
+    // A normal number: its hidden bit on top of the fraction.
+    const Extended x(false, binary, bits << 11 | std::uint64_t{1} << 63);
+    // As leadingDigits estimates e, and settles it against an exact power.
+    int e = ((binary * 78913) >> 18) + 1;
+    if (e >= 0) {
+        const Extended power = kExactPowersOfTen[static_cast<std::size_t>(e)];
+        if (binary > power.exponent() ||
+            (binary == power.exponent() && x.significand() >= power.significand())) {
+            ++e;
+        }
+    }
+    const std::uint64_t n = roundToInteger(multiply(x, kExactPowersOfTen[static_cast<std::size_t>(18 - e)]));
+    if (n < kIntegerPowersOfTen[17] || n >= kIntegerPowersOfTen[18]) return false;
+    digits = {n, e};
+    return true;
+}
 
 }  // namespace calc::detail

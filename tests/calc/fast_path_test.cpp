@@ -14,6 +14,8 @@
 #include "checked_ops.h"
 #include "extended_arith.h"
 #include "general_paths.h"
+#include "leading_digits.h"
+#include "power_of_ten_division.h"
 #include "show_bits.h"
 #include "test_random.h"
 
@@ -222,6 +224,71 @@ TEST(FastFormat, RandomValuesOfEveryKind) {
             break;
         }
         expectSameTexts(value, ",");
+    }
+}
+
+// The inline leading digits against leadingDigits: the same digits, or
+// left to it.
+struct LeadingRow {
+    const char* name;
+    double value;
+    bool taken;  // whether the inline path gives them
+};
+
+const LeadingRow kLeadingRows[] = {
+    {"Start", 2782.4999999999995, true},
+    {"Result", 95.39999999999998, true},
+    {"One", 1.0, true},
+    {"JustBelowOne", 0.9999999999999999, true},
+    {"TenToTheThirteen", 1e13, true},
+    {"JustBelowTenToTheThirteen", 9999999999999.998, true},
+    {"TwoToTheMinusThirty", 0x1p-30, true},
+    {"BelowTwoToTheMinusThirty", 0x1.fffffffffffffp-31, false},
+    {"LastBelowTwoToTheFortySix", 0x1.fffffffffffffp45, true},
+    {"TwoToTheFortySix", 0x1p46, false},
+    {"TenthNeedsACorrection", 0.1, false},
+    {"Hundredth", 0.01, false},
+    {"Zero", 0.0, false},
+    {"Negative", -2782.4999999999995, true},
+};
+
+class FastLeadingDigits : public testing::TestWithParam<LeadingRow> {};
+
+TEST_P(FastLeadingDigits, SameAsLeadingDigits) {
+    detail::LeadingDigits fast;
+    EXPECT_EQ(detail::leadingDigitsInCommonRange(GetParam().value, fast), GetParam().taken);
+    if (GetParam().taken) {
+        const detail::LeadingDigits general = detail::leadingDigits(GetParam().value);
+        EXPECT_EQ(fast.digits, general.digits);
+        EXPECT_EQ(fast.e, general.e);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FastLeadingDigits, testing::ValuesIn(kLeadingRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastLeadingDigits, RandomValuesAcrossTheRange) {
+    calc::testing::Random random(17);
+    for (int i = 0; i < 200000; ++i) {
+        const double value =
+            std::ldexp(static_cast<double>(random.next() >> 11), random.between(-32, 47) - 53);
+        detail::LeadingDigits fast;
+        if (!detail::leadingDigitsInCommonRange(value, fast)) continue;
+        const detail::LeadingDigits general = detail::leadingDigits(value);
+        EXPECT_TRUE(fast.digits == general.digits && fast.e == general.e) << show(value);
+    }
+}
+
+TEST(FastFormat, PowerOfTenQuotientsAsDivisions) {
+    calc::testing::Random random(18);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t n = random.next() >> random.between(4, 63);
+        for (std::size_t j = 1; j <= 18; ++j) {
+            const std::uint64_t d = detail::kIntegerPowersOfTen[j];
+            std::uint64_t rest = 0;
+            const std::uint64_t q = detail::divideByPowerOfTen(n, j, rest);
+            ASSERT_TRUE(q == n / d && rest == n % d) << n << " / 10^" << j;
+        }
     }
 }
 
