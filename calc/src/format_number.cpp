@@ -261,6 +261,37 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     return true;
 }
 
+// The hundredths formatFixed2 prints, for 2^-1022 <= |value| < 2^43, from
+// the exact y = |value| x 100 instead of the 18 leading digits D: there
+// e <= 13, and the printed hundredths are floor(z + 1/2) for
+// z = D / 10^(16-e). The scaling to D rounds once to 64 bits (an error of
+// at most y x 2^-64 < 5e-5 in z) and once to an integer (at most
+// 0.5 x 10^(e-16) <= 5e-4), so z lies within 2^-10 of y, and
+// floor(z + 1/2) = floor(y + 1/2) unless y's fraction lies within 2^-10 of
+// one half. Returns false there, and for other values.
+//   directHundredths(2782.4999999999995, h) -> true, h = 278250
+bool directHundredths(double value, std::uint64_t& hundredths) {
+    const std::uint64_t bits = detail::bitsOf(value);
+    const auto biased = static_cast<int>(detail::exponentField(bits));
+    if (biased == 0 || biased >= detail::kExponentBias + 43) return false;
+    // |value| = m / 2^s with s >= 10; y = 100 m / 2^s, and 100 m < 2^60.
+    const std::uint64_t product = ((bits & detail::kFractionMask) | std::uint64_t{1} << detail::kFractionBits) * 100;
+    const int s = detail::kExponentBias + detail::kFractionBits - biased;
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = 0;  // y's fraction x 2^64, truncated
+    if (s < 64) {
+        whole = product >> s;
+        fraction = product << (64 - s);
+    } else if (s < 128) {
+        fraction = product >> (s - 64);
+    }
+    constexpr std::uint64_t half = std::uint64_t{1} << 63;
+    constexpr std::uint64_t margin = std::uint64_t{1} << 54;
+    if (fraction - (half - margin) <= 2 * margin) return false;
+    hundredths = whole + (fraction >> 63);
+    return true;
+}
+
 // formatFixed2 through the rounding of its 18 leading digits.
 std::string fixed2Text(double value, detail::LeadingDigits digits, std::string_view separator) {
     Decimal d;
@@ -304,6 +335,11 @@ std::string formatFixed2(double value, std::string_view separator) {
         return text;
     }
     if (separator.empty()) separator = ".";
+    std::uint64_t direct = 0;
+    if (separator.size() <= kShortSeparator && directHundredths(value, direct)) {
+        fixedText(direct != 0 && isNegative(value), direct / 100, direct % 100, 2, separator, text);
+        return text;
+    }
     detail::LeadingDigits digits;
     if (!detail::leadingDigitsInCommonRange(value, digits)) digits = detail::leadingDigits(value);
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them

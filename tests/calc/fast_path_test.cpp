@@ -171,6 +171,11 @@ const FormatRow kFormatRows[] = {
     {"Subnormal", 4.9406564584124654e-324},
     {"Largest", 1.7976931348623157e308},
     {"NearestTo1E303", 1e303},
+    {"BelowTwoToTheFortyThree", 0x1.fffffffffffffp42},
+    {"TwoToTheFortyThree", 0x1p43},
+    {"SmallestNormal", 0x1p-1022},
+    {"HalfHundredthAboveTheMargin", 0.005 + 0x1p-16},
+    {"HalfHundredthInTheMargin", 0.005 + 0x1p-20},
 };
 
 class FastFormat : public testing::TestWithParam<FormatRow> {};
@@ -218,6 +223,15 @@ TEST(FastFormat, RandomValuesOfEveryKind) {
             value = std::ldexp(static_cast<double>(random.next() >> random.between(11, 63)),
                                random.between(-12, 4));
             break;
+        case 3:
+            if (random.coin()) {
+                // Around the halves of hundredths, a few units of the last
+                // place off, where the direct hundredths step aside.
+                const double half = (static_cast<double>(random.between(0, 99999999)) + 0.5) / 100;
+                value = doubleOf(bitsOf(half) + static_cast<std::uint64_t>(random.between(0, 4000)) - 2000);
+                break;
+            }
+            [[fallthrough]];
         default:
             // Decimals with few digits, as typed.
             value = static_cast<double>(random.between(0, 99999999)) / std::pow(10.0, random.between(0, 6));
