@@ -301,9 +301,12 @@ describe("Ende", () => {
       f.page.evaluate((url) => { window.open(url, "_blank", "popup"); }, shared.server.url),
     ]);
     await popup.waitForSelector("html[data-ready]", { state: "attached" });
+    // The click's own completion may be cut off by the close it causes.
     await Promise.all([
       popup.waitForEvent("close"),
-      popup.getByRole("button", { name: "Ende" }).click(),
+      popup.getByRole("button", { name: "Ende" }).click().catch((error) => {
+        if (!/has been closed/.test(error.message)) throw error;
+      }),
     ]);
     assert.equal(popup.isClosed(), true);
     await f.close();
