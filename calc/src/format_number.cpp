@@ -239,16 +239,20 @@ constexpr std::uint64_t kShortMultipliers[11] = {
 // decimal: m x 5^f / 10^f with f fraction digits, the last of which is
 // non-zero for odd m. Returns false for any other value.
 bool shortDecimalText(double value, std::string_view separator, std::string& text) {
-    const Extended x = detail::fromDouble(value);
-    if (x.isZero() || separator.size() > kShortSeparator) return false;
-    const std::uint64_t sig = x.significand();
+    // Zeros and subnormals lie below 2^-10; a normal number's significand
+    // needs no normalizing here, only its trailing zeros dropped.
+    const std::uint64_t bits = detail::bitsOf(value);
+    const auto biased = static_cast<int>(detail::exponentField(bits));
+    if (biased == 0 || separator.size() > kShortSeparator) return false;
+    const std::uint64_t sig = (bits & detail::kFractionMask) | std::uint64_t{1} << detail::kFractionBits;
     const int zeros = detail::trailingZeros(sig);
     const std::uint64_t m = sig >> zeros;
-    const int p = x.exponent() - 63 + zeros;  // |x| = m x 2^p, m odd
+    const int p = biased - detail::kExponentBias - detail::kFractionBits + zeros;  // |x| = m x 2^p, m odd
+    const bool negative = isNegative(value);
     constexpr std::uint64_t kLimit = kIntegerPowersOfTen[15];
     if (p >= 0) {
         if (p >= 50 || m >= kLimit >> p) return false;
-        fixedText(x.negative(), m << p, 0, 0, separator, text);
+        fixedText(negative, m << p, 0, 0, separator, text);
         return true;
     }
     if (p < -10) return false;
@@ -257,7 +261,7 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     const std::uint64_t decimal = m * kPowersOfFive[f];
     std::uint64_t fraction;
     const std::uint64_t integer = detail::divideByPowerOfTen(decimal, f, fraction);
-    fixedText(x.negative(), integer, fraction, static_cast<int>(f), separator, text);
+    fixedText(negative, integer, fraction, static_cast<int>(f), separator, text);
     return true;
 }
 
