@@ -1,107 +1,126 @@
-// The calculation as the page calls it, in the window's order of steps:
-// readInput, orderVehicles, computeOvertaking, formatFixed2. Each function
-// returns a JavaScript object; where the library raises an error, that
-// object is { error: <the error box's text> } (calc::errorText), so the
-// page shows exactly what the window shows and never composes a message.
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+// The calculation as the page calls it, in the window's order of steps, as
+// C functions for the module's JavaScript side (calc_api.js), which gives
+// the page readInput, orderVehicles, computeOvertaking and formatFixed2.
+//
+// Texts come in as UTF-8 with their sizes in bytes (a NUL byte is part of
+// the text). Each call returns 0 and leaves its results in the result slots
+// below, or returns 1 with the error box's text (calc::errorText) in text
+// slot 0, so the page shows exactly what the window shows and never
+// composes a message. The slots hold the last call's results only.
+#include <emscripten/emscripten.h>
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "calc/error_text.h"
 #include "calc/overtaking.h"
 
 namespace {
 
-using emscripten::val;
+struct Result {
+    std::array<double, 4> values{};
+    std::array<std::string, 4> texts;
+    bool flag = false;
+};
 
-val failure(const std::exception& error) {
-    val result = val::object();
-    result.set("error", calc::errorText(error));
-    return result;
+Result result;
+
+int failure(const std::exception& error) {
+    result.texts[0] = calc::errorText(error);
+    return 1;
 }
 
-calc::OvertakingInput inputFrom(const val& input) {
-    calc::OvertakingInput values;
-    values.v1 = input["v1"].as<double>();
-    values.v2 = input["v2"].as<double>();
-    values.L1 = input["L1"].as<double>();
-    values.L2 = input["L2"].as<double>();
-    return values;
-}
-
-val valueOf(const calc::OvertakingInput& values) {
-    val input = val::object();
-    input.set("v1", values.v1);
-    input.set("v2", values.v2);
-    input.set("L1", values.L1);
-    input.set("L2", values.L2);
+calc::OvertakingInput inputOf(double v1, double v2, double L1, double L2) {
+    calc::OvertakingInput input;
+    input.v1 = v1;
+    input.v2 = v2;
+    input.L1 = L1;
+    input.L2 = L2;
     return input;
 }
 
-// { input: {v1, v2, L1, L2} } from the four field texts, in that order.
-val readInput(const std::string& v1, const std::string& v2, const std::string& L1,
-              const std::string& L2, const std::string& separator) {
-    try {
-        val result = val::object();
-        result.set("input", valueOf(calc::readInput(v1, v2, L1, L2, separator)));
-        return result;
-    } catch (const std::exception& error) {
-        return failure(error);
-    }
-}
-
-// { input: the ordered input, exchanged, texts: [v1, v2, L1, L2] }, the
-// texts to write back when exchanged (an empty array otherwise).
-val orderVehicles(const val& input, const std::string& separator) {
-    try {
-        calc::OvertakingInput values = inputFrom(input);
-        const calc::VehicleOrder order = calc::orderVehicles(values, separator);
-        val texts = val::array();
-        if (order.exchanged) {
-            for (unsigned i = 0; i < order.texts.size(); ++i) texts.set(i, order.texts[i]);
-        }
-        val result = val::object();
-        result.set("input", valueOf(values));
-        result.set("exchanged", order.exchanged);
-        result.set("texts", texts);
-        return result;
-    } catch (const std::exception& error) {
-        return failure(error);
-    }
-}
-
-// { feasible, w, t }.
-val computeOvertaking(const val& input) {
-    try {
-        const calc::OvertakingOutcome outcome = calc::computeOvertaking(inputFrom(input));
-        val result = val::object();
-        result.set("feasible", outcome.feasible);
-        result.set("w", outcome.w);
-        result.set("t", outcome.t);
-        return result;
-    } catch (const std::exception& error) {
-        return failure(error);
-    }
-}
-
-// { text }.
-val formatFixed2(double value, const std::string& separator) {
-    try {
-        val result = val::object();
-        result.set("text", calc::formatFixed2(value, separator));
-        return result;
-    } catch (const std::exception& error) {
-        return failure(error);
-    }
+void keep(const calc::OvertakingInput& input) {
+    result.values = {input.v1, input.v2, input.L1, input.L2};
 }
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(ueberholen_calc) {
-    emscripten::function("readInput", &readInput);
-    emscripten::function("orderVehicles", &orderVehicles);
-    emscripten::function("computeOvertaking", &computeOvertaking);
-    emscripten::function("formatFixed2", &formatFixed2);
+extern "C" {
+
+// values: v1, v2, L1, L2.
+EMSCRIPTEN_KEEPALIVE int callReadInput(const char* v1, std::size_t v1Size, const char* v2,
+                                       std::size_t v2Size, const char* L1, std::size_t L1Size,
+                                       const char* L2, std::size_t L2Size, const char* separator,
+                                       std::size_t separatorSize) {
+    try {
+        keep(calc::readInput({v1, v1Size}, {v2, v2Size}, {L1, L1Size}, {L2, L2Size},
+                             {separator, separatorSize}));
+        return 0;
+    } catch (const std::exception& error) {
+        return failure(error);
+    }
 }
+
+// values: the ordered v1, v2, L1, L2; flag: exchanged; texts: the four
+// texts to write back when exchanged (empty otherwise).
+EMSCRIPTEN_KEEPALIVE int callOrderVehicles(double v1, double v2, double L1, double L2,
+                                           const char* separator, std::size_t separatorSize) {
+    try {
+        calc::OvertakingInput input = inputOf(v1, v2, L1, L2);
+        const calc::VehicleOrder order = calc::orderVehicles(input, {separator, separatorSize});
+        keep(input);
+        result.flag = order.exchanged;
+        result.texts = order.texts;
+        return 0;
+    } catch (const std::exception& error) {
+        return failure(error);
+    }
+}
+
+// values: w, t; flag: feasible.
+EMSCRIPTEN_KEEPALIVE int callComputeOvertaking(double v1, double v2, double L1, double L2) {
+    try {
+        const calc::OvertakingOutcome outcome = calc::computeOvertaking(inputOf(v1, v2, L1, L2));
+        result.values = {outcome.w, outcome.t, 0, 0};
+        result.flag = outcome.feasible;
+        return 0;
+    } catch (const std::exception& error) {
+        return failure(error);
+    }
+}
+
+// text slot 0: the text.
+EMSCRIPTEN_KEEPALIVE int callFormatFixed2(double value, const char* separator,
+                                          std::size_t separatorSize) {
+    try {
+        result.texts[0] = calc::formatFixed2(value, {separator, separatorSize});
+        return 0;
+    } catch (const std::exception& error) {
+        return failure(error);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE double resultValue(int slot) {
+    assert(slot >= 0 && slot < 4);
+    return result.values[static_cast<std::size_t>(slot)];
+}
+
+EMSCRIPTEN_KEEPALIVE const char* resultTextData(int slot) {
+    assert(slot >= 0 && slot < 4);
+    return result.texts[static_cast<std::size_t>(slot)].data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t resultTextSize(int slot) {
+    assert(slot >= 0 && slot < 4);
+    return result.texts[static_cast<std::size_t>(slot)].size();
+}
+
+EMSCRIPTEN_KEEPALIVE int resultFlag() {
+    return result.flag ? 1 : 0;
+}
+
+}  // extern "C"

@@ -2,15 +2,18 @@
 // gzipped, start to interactive against a one-label static page served the
 // same way (side by side in one browser, alternating), and one calculation
 // in the page (the form's calculate(): readInput, orderVehicles,
-// computeOvertaking and two formatFixed2).
+// computeOvertaking and two formatFixed2). Alongside, the site's own page
+// with an empty program: its markup, policy and style sheet, and a module
+// that only sets the mark, which is what the start costs before any of the
+// program loads.
 //   node tests/web/benchmark.js [rounds]        default 30
 //   UEBERHOLEN_SITE as for the tests
 
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { copyFile, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, serve } from "./browser.js";
+import { launch, serve, siteDir } from "./browser.js";
 
 const rounds = Number(process.argv[2] ?? 30);
 const median = (values) => {
@@ -21,8 +24,16 @@ const median = (values) => {
 const referenceDir = await mkdtemp(path.join(tmpdir(), "ueberholen-reference-"));
 await writeFile(path.join(referenceDir, "index.html"),
   '<!DOCTYPE html>\n<html lang="de">\n<head>\n<meta charset="utf-8">\n<title>Form1</title>\n</head>\n<body>\n<p>Überholvorgang</p>\n</body>\n</html>\n');
+const emptyDir = await mkdtemp(path.join(tmpdir(), "ueberholen-empty-"));
+const html = await readFile(path.join(siteDir, "index.html"), "utf8");
+await writeFile(path.join(emptyDir, "index.html"), html.replace(/<link rel="modulepreload"[^>]*>\n/g, ""));
+for (const file of ["style.css", "icon.svg", "manifest.webmanifest"]) {
+  await copyFile(path.join(siteDir, file), path.join(emptyDir, file));
+}
+await writeFile(path.join(emptyDir, "main.js"), 'document.documentElement.dataset.ready = "";\nperformance.mark("interactive");\n');
 const site = await serve();
 const reference = await serve(referenceDir);
+const empty = await serve(emptyDir);
 const browser = await launch();
 
 // Every response of a first visit, gzipped at the highest level.
@@ -85,21 +96,28 @@ try {
   const sent = await transfer();
   const siteTimes = [];
   const referenceTimes = [];
+  const emptyTimes = [];
   await startup(site.url, true);
   await startup(reference.url, false);
+  await startup(empty.url, true);
   for (let i = 0; i < rounds; i++) {
     siteTimes.push(await startup(site.url, true));
     referenceTimes.push(await startup(reference.url, false));
+    emptyTimes.push(await startup(empty.url, true));
   }
   const us = await calculation();
   const ratio = median(siteTimes) / median(referenceTimes);
   console.log(`transfer, gzipped: ${(sent.bytes / 1024).toFixed(1)} KB in ${sent.files} files (limit 60 KB)`);
   console.log(`start to interactive: ${median(siteTimes).toFixed(1)} ms, one-label page ${median(referenceTimes).toFixed(1)} ms,`
     + ` ratio ${ratio.toFixed(2)} (limit 1.5; medians of ${rounds})`);
+  console.log(`the same page with an empty program: ${median(emptyTimes).toFixed(1)} ms,`
+    + ` ratio ${(median(emptyTimes) / median(referenceTimes)).toFixed(2)}`);
   console.log(`one calculation in the page: ${us.toFixed(2)} µs (limit 20 µs)`);
 } finally {
   await browser.close();
   await site.close();
   await reference.close();
+  await empty.close();
   await rm(referenceDir, { recursive: true, force: true });
+  await rm(emptyDir, { recursive: true, force: true });
 }

@@ -1,0 +1,59 @@
+// Runs last in the module: the calculation's functions as the page calls
+// them, over the C functions of calc_bindings.cpp. Each returns an object;
+// where the library raises an error, that object is { error: <the error
+// box's text> }.
+//   readInput(v1, v2, L1, L2, separator) -> { input: { v1, v2, L1, L2 } }
+//   orderVehicles(input, separator)      -> { input, exchanged, texts }
+//       texts: the four texts to write back when exchanged, [] otherwise
+//   computeOvertaking(input)             -> { feasible, w, t }
+//   formatFixed2(value, separator)       -> { text }
+//   readInput("100", "105", "15", "4,5", ",") -> { input: { v1: 100, v2: 105, L1: 15, L2: 4.5 } }
+// Texts go in as UTF-8, NUL characters included (the library is given each
+// text's size), and come back decoded from the bytes the library wrote.
+(() => {
+  const decoder = new TextDecoder();
+
+  // Calls call(...pointer and size of each text) with the texts in the
+  // module's memory for the duration of the call.
+  function withTexts(texts, call) {
+    const sizes = texts.map((text) => lengthBytesUTF8(text));
+    const block = _malloc(sizes.reduce((total, size) => total + size + 1, 0));
+    const args = [];
+    let at = block;
+    texts.forEach((text, i) => {
+      stringToUTF8(text, at, sizes[i] + 1);
+      args.push(at, sizes[i]);
+      at += sizes[i] + 1;
+    });
+    try {
+      return call(...args);
+    } finally {
+      _free(block);
+    }
+  }
+
+  const text = (slot) => {
+    const data = _resultTextData(slot);
+    return decoder.decode(HEAPU8.subarray(data, data + _resultTextSize(slot)));
+  };
+  const error = () => ({ error: text(0) });
+  const values = () => ({ v1: _resultValue(0), v2: _resultValue(1), L1: _resultValue(2), L2: _resultValue(3) });
+
+  Module["readInput"] = (v1, v2, L1, L2, separator) =>
+    withTexts([v1, v2, L1, L2, separator], _callReadInput) ? error() : { input: values() };
+
+  Module["orderVehicles"] = (input, separator) => {
+    if (withTexts([separator], (...sep) => _callOrderVehicles(input.v1, input.v2, input.L1, input.L2, ...sep))) {
+      return error();
+    }
+    const exchanged = _resultFlag() === 1;
+    return { input: values(), exchanged, texts: exchanged ? [text(0), text(1), text(2), text(3)] : [] };
+  };
+
+  Module["computeOvertaking"] = (input) =>
+    _callComputeOvertaking(input.v1, input.v2, input.L1, input.L2) ? error()
+      : { feasible: _resultFlag() === 1, w: _resultValue(0), t: _resultValue(1) };
+
+  Module["formatFixed2"] = (value, separator) =>
+    withTexts([separator], (...sep) => _callFormatFixed2(value, ...sep)) ? error() : { text: text(0) };
+})();
