@@ -227,25 +227,40 @@ inline Extended divide(Extended a, const Divisor& b) {
 
 // -------------------------------------------------------- leaving the unit
 
+// A 64-bit significand with its top bit set rounded to binary64's 53 bits,
+// to nearest, ties to even, without a branch: the 11 bits below the last
+// place plus 2^10 - 1 carry into it when they exceed half of it, and with
+// the last bit added as well a tie goes to even. The result is 2^53 when
+// the rounding carried into the next binade.
+//   roundedSignificand(0xFFFFFFFFFFFFFC00) -> 2^53
+constexpr std::uint64_t roundedSignificand(std::uint64_t sig) {
+    const std::uint64_t m = sig >> 11;
+    return m + (((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11);
+}
+
+// sig x 2^(exponent - 63), sig's top bit set, as a binary64 for
+// kMinNormalExponent <= exponent < kMaxNormalExponent, where it stays
+// normal and finite: the rounded significand keeps its hidden bit, which
+// adds one to the exponent field, and a carry to 2^53 adds two, the next
+// binade with a zero fraction.
+inline double normalToDouble(bool negative, int exponent, std::uint64_t sig) {
+    assert((sig >> 63) != 0 && exponent >= kMinNormalExponent && exponent < kMaxNormalExponent);
+    return doubleOf((negative ? kSignBit : 0) |
+                    ((static_cast<std::uint64_t>(exponent + kExponentBias - 1) << kFractionBits) +
+                     roundedSignificand(sig)));
+}
+
 // x rounded to binary64, to nearest, ties to even, with binary64's
 // subnormals (one rounding, as a store from the extended unit does).
 // Returns false, leaving result alone, when the rounded value is beyond the
 // binary64 range: at or above DBL_MAX + ulp/2 in magnitude.
 inline bool toDouble(Extended x, double& result) {
-    std::uint64_t bits = x.negative() ? kSignBit : 0;
     const int e = x.exponent();
     if (e >= kMinNormalExponent && e < kMaxNormalExponent && !x.isZero()) {
-        // The common case, without branches: the 11 bits below the last
-        // place plus 2^10 - 1 carry into it when above half, and with the
-        // last bit added as well a tie goes to even. m keeps its hidden
-        // bit, which adds one to the exponent field below; a carry to 2^53
-        // adds two, the next binade, its fraction zero.
-        const std::uint64_t sig = x.significand();
-        std::uint64_t m = sig >> 11;
-        m += ((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11;
-        result = doubleOf(bits | ((static_cast<std::uint64_t>(e + kExponentBias - 1) << kFractionBits) + m));
+        result = normalToDouble(x.negative(), e, x.significand());
         return true;
     }
+    std::uint64_t bits = x.negative() ? kSignBit : 0;
     if (!x.isZero()) {
         int exponent = x.exponent();
         // 53 bits are kept for a normal result, fewer below 2^-1022.

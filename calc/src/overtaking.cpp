@@ -8,6 +8,7 @@
 #include "checked_ops.h"
 #include "general_paths.h"
 #include "hints.h"
+#include "parse_stored.h"
 
 namespace calc {
 namespace {
@@ -20,10 +21,10 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
                           std::string_view separator) {
     OvertakingInput input;
-    input.v1 = detail::store(parseNumber(v1, separator));
-    input.v2 = detail::store(parseNumber(v2, separator));
-    input.L1 = detail::store(parseNumber(L1, separator));
-    input.L2 = detail::store(parseNumber(L2, separator));
+    input.v1 = detail::parseStored(v1, separator);
+    input.v2 = detail::parseStored(v2, separator);
+    input.L1 = detail::parseStored(L1, separator);
+    input.L2 = detail::parseStored(L2, separator);
     return input;
 }
 
@@ -103,11 +104,7 @@ UEBERHOLEN_INLINE bool unpack(double value, Stored& x) {
 // detail::rounded does in the normal range.
 UEBERHOLEN_INLINE Stored storeSignificand(bool negative, int e, std::uint64_t sig) {
     assert(sig >> 63);
-    std::uint64_t m = sig >> 11;
-    // The 11 bits below the last place plus 2^10 - 1 carry into bit 11 when
-    // they exceed half of it; plus m's last bit as well, the tie goes to
-    // even.
-    m += ((sig & 0x7ff) + 0x3ff + (m & 1)) >> 11;
+    std::uint64_t m = detail::roundedSignificand(sig);
     if (UEBERHOLEN_RARELY(m >> 53)) {
         m >>= 1;
         ++e;

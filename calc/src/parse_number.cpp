@@ -5,8 +5,11 @@
 #include <string>
 
 #include "big_integer.h"
+#include "checked_ops.h"
 #include "extended_arith.h"
 #include "general_paths.h"
+#include "hints.h"
+#include "parse_stored.h"
 
 namespace calc {
 
@@ -313,7 +316,7 @@ Extended convert(ScannedNumber number, std::string_view text) {
 // A separator that could also be read as a blank, a sign, a digit or the
 // exponent's letter makes the general reader's order of tests decide (with
 // " " as separator, " 5" is 5, its blank skipped); such texts go there.
-bool isPlainSeparator(std::string_view separator) {
+UEBERHOLEN_INLINE bool isPlainSeparator(std::string_view separator) {
     if (separator.size() != 1) return false;
     const char c = separator[0];
     return c != ' ' && c != '+' && c != '-' && c != 'E' && c != 'e' && !isDigit(c);
@@ -322,14 +325,20 @@ bool isPlainSeparator(std::string_view separator) {
 // A plain text: [+|-] digits [separator digits], at most 19 digits in all,
 // at least one, and nothing else. Its value is the general reader's
 // one-operation case: the digits as an integer, exact, times 10^-f for f
-// fraction digits, f <= 19 within the exact powers. Returns false for any
-// other text.
-bool readPlainNumber(std::string_view text, char separator, Extended& value) {
+// fraction digits, f <= 19 within the exact powers.
+struct PlainNumber {
+    bool negative = false;
+    std::uint64_t digits = 0;
+    std::size_t fraction = 0;
+};
+
+// Returns false for any text that is not plain. Inlined into both readers,
+// which take it for every field.
+UEBERHOLEN_INLINE bool scanPlainNumber(std::string_view text, char separator, PlainNumber& number) {
     const std::size_t n = text.size();
     std::size_t i = 0;
-    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        number.negative = text[i] == '-';
         ++i;
     }
     // Beyond 19 digits the integer wraps, and the text is not taken.
@@ -337,32 +346,48 @@ bool readPlainNumber(std::string_view text, char separator, Extended& value) {
     const std::size_t integerStart = i;
     for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
     std::size_t count = i - integerStart;
-    std::size_t fraction = 0;
     if (i < n && text[i] == separator) {
         const std::size_t fractionStart = ++i;
         for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-        fraction = i - fractionStart;
-        count += fraction;
+        number.fraction = i - fractionStart;
+        count += number.fraction;
     }
-    if (i != n || count == 0 || count > kExactDigits) return false;
-    if (digits == 0) {
-        value = Extended(negative, 0, 0);
-        return true;
-    }
-    // An integer needs no operation at all.
-    const Extended magnitude = fraction == 0 ? detail::fromInteger(digits)
-                                             : oneOperation(digits, -static_cast<std::int64_t>(fraction));
-    value = Extended(negative, magnitude.exponent(), magnitude.significand());
-    return true;
+    number.digits = digits;
+    return i == n && count != 0 && count <= kExactDigits;
+}
+
+// The value of a plain number, a zero keeping its sign; an integer needs
+// no operation at all.
+Extended plainValue(const PlainNumber& number) {
+    if (number.digits == 0) return Extended(number.negative, 0, 0);
+    const Extended magnitude =
+        number.fraction == 0 ? detail::fromInteger(number.digits)
+                             : oneOperation(number.digits, -static_cast<std::int64_t>(number.fraction));
+    return Extended(number.negative, magnitude.exponent(), magnitude.significand());
 }
 
 }  // namespace
 
 Extended parseNumber(std::string_view text, std::string_view separator) {
     if (separator.empty()) separator = ".";
-    Extended value;
-    if (isPlainSeparator(separator) && readPlainNumber(text, separator[0], value)) return value;
+    PlainNumber number;
+    if (isPlainSeparator(separator) && scanPlainNumber(text, separator[0], number)) return plainValue(number);
     return detail::parseNumberGeneral(text, separator);
+}
+
+double detail::parseStored(std::string_view text, std::string_view separator) {
+    if (separator.empty()) separator = ".";
+    PlainNumber number;
+    if (isPlainSeparator(separator) && scanPlainNumber(text, separator[0], number)) {
+        // A non-zero integer below 2^64 is exact in the extended format, so
+        // storing it is its only rounding, and binary64 holds it normal.
+        if (number.fraction == 0 && number.digits != 0) {
+            const int shift = leadingZeros(number.digits);
+            return normalToDouble(number.negative, 63 - shift, number.digits << shift);
+        }
+        return store(plainValue(number));
+    }
+    return store(parseNumberGeneral(text, separator));
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {

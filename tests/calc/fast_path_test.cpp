@@ -15,6 +15,7 @@
 #include "extended_arith.h"
 #include "general_paths.h"
 #include "leading_digits.h"
+#include "parse_stored.h"
 #include "power_of_ten_division.h"
 #include "show_bits.h"
 #include "test_random.h"
@@ -46,11 +47,35 @@ Read readWith(F f) {
     }
 }
 
+// A text read into binary64: its bits, or the fault the reading or the
+// store raised.
+struct Stored {
+    int fault = 0;  // 0, or 1 for a ConversionError, 2 for an overflow
+    std::uint64_t bits = 0;
+    bool operator==(const Stored& other) const { return fault == other.fault && bits == other.bits; }
+};
+
+template <typename F>
+Stored storeWith(F f) {
+    try {
+        return {0, bitsOf(f())};
+    } catch (const calc::ConversionError&) {
+        return {1, 0};
+    } catch (const calc::ArithmeticError&) {
+        return {2, 0};
+    }
+}
+
 void expectSameRead(const std::string& text, const std::string& separator) {
     const Read fast = readWith([&] { return calc::parseNumber(text, separator); });
     const Read general = readWith([&] { return detail::parseNumberGeneral(text, separator); });
     EXPECT_TRUE(fast == general) << "'" << text << "' with separator '" << separator << "': "
                                  << show(fast.value) << " against " << show(general.value);
+    const Stored direct = storeWith([&] { return detail::parseStored(text, separator); });
+    const Stored stored = storeWith([&] { return detail::store(detail::parseNumberGeneral(text, separator)); });
+    EXPECT_TRUE(direct == stored) << "'" << text << "' with separator '" << separator << "' stored: "
+                                  << direct.fault << " " << show(doubleOf(direct.bits)) << " against "
+                                  << stored.fault << " " << show(doubleOf(stored.bits));
 }
 
 // Separators that are blanks, signs, digits or exponent letters, besides the
@@ -71,6 +96,13 @@ const ReadRow kReadRows[] = {
     {"TwentyFractionDigits", ",12345678901234567890"},
     {"NineteenAcrossTheSeparator", "123456789,0123456789"},
     {"TwoToThe64", "18446744073709551616"},
+    // Integers stored straight to binary64: the last place, ties to even,
+    // the carry into the next binade.
+    {"TwoToThe53PlusOne", "9007199254740993"},
+    {"TwoToThe53PlusThree", "9007199254740995"},
+    {"JustBelowTwoToThe64", "18446744073709550591"},
+    {"LargestNineteenDigits", "9999999999999999999"},
+    {"BeyondBinary64", "1E309"},
     {"NegativeZero", "-0"},
     {"SignedFraction", "+,5"},
     {"LoneSeparator", ","},
