@@ -62,7 +62,8 @@ inline Extended magnitude(Extended x) { return Extended(false, x.exponent(), x.s
 // The value (high x 2^64 + low) x 2^(exponent - 127), high's top bit set,
 // rounded to 64 bits; a lost bit below low's last must be ORed into it
 // (sticky), which leaves every decision the same as the exact value's.
-inline Extended roundWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+// Returns the significand; a carry into the next binade raises exponent.
+inline std::uint64_t roundWideSignificand(int& exponent, std::uint64_t high, std::uint64_t low) {
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
     if (low > half || (low == half && (high & 1))) {
         if (UEBERHOLEN_RARELY(++high == 0)) {
@@ -70,7 +71,12 @@ inline Extended roundWide(bool negative, int exponent, std::uint64_t high, std::
             ++exponent;
         }
     }
-    return Extended(negative, exponent, high);
+    return high;
+}
+
+inline Extended roundWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+    const std::uint64_t significand = roundWideSignificand(exponent, high, low);
+    return Extended(negative, exponent, significand);
 }
 
 // ------------------------------------------------------------ operations
@@ -151,20 +157,28 @@ inline Extended add(Extended a, Extended b) {
 
 inline Extended subtract(Extended a, Extended b) { return add(a, negate(b)); }
 
-// a x b, rounded once.
-inline Extended multiply(Extended a, Extended b) {
-    const bool negative = a.negative() != b.negative();
-    if (a.isZero() || b.isZero()) return Extended(negative, 0, 0);
-    // Both significands lie in [2^63, 2^64), so the product lies in
-    // [2^126, 2^128): its top bit is bit 127 or bit 126.
-    Wide p = multiplyWide(a.significand(), b.significand());
-    int exponent = a.exponent() + b.exponent() + 1;
+// The product of two significands with their top bits set, rounded once to
+// 64 bits, for an exponent that is the sum of theirs; both lie in
+// [2^63, 2^64), so the product lies in [2^126, 2^128): its top bit is bit
+// 127 or bit 126.
+inline std::uint64_t productSignificand(std::uint64_t as, std::uint64_t bs, int& exponent) {
+    Wide p = multiplyWide(as, bs);
+    ++exponent;
     if (!(p.high >> 63)) {
         p.high = (p.high << 1) | (p.low >> 63);
         p.low <<= 1;
         --exponent;
     }
-    return roundWide(negative, exponent, p.high, p.low);
+    return roundWideSignificand(exponent, p.high, p.low);
+}
+
+// a x b, rounded once.
+inline Extended multiply(Extended a, Extended b) {
+    const bool negative = a.negative() != b.negative();
+    if (a.isZero() || b.isZero()) return Extended(negative, 0, 0);
+    int exponent = a.exponent() + b.exponent();
+    const std::uint64_t significand = productSignificand(a.significand(), b.significand(), exponent);
+    return Extended(negative, exponent, significand);
 }
 
 // A divisor known in advance, with the reciprocal of its significand, so
@@ -180,9 +194,11 @@ constexpr Divisor divisorOf(Extended value) { return {value, reciprocalOf(value.
 // that the quotient has exactly 64 bits, as x 2^63 when as >= bs and
 // as x 2^64 otherwise, both with the high word below bs; the remainder
 // against half the divisor decides, without overflow. reciprocal is
-// reciprocalOf(bs).
-inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::uint64_t bs,
-                                   std::uint64_t reciprocal) {
+// reciprocalOf(bs). Returns the 64-bit significand, for an exponent that
+// is the difference of theirs: lowered by one when as < bs, raised by a
+// carry into the next binade.
+inline std::uint64_t quotientSignificand(std::uint64_t as, std::uint64_t bs, std::uint64_t reciprocal,
+                                         int& exponent) {
     std::uint64_t remainder;
     std::uint64_t q;
     if (as >= bs) {
@@ -198,6 +214,13 @@ inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as
             ++exponent;
         }
     }
+    return q;
+}
+
+// The same quotient as an extended number.
+inline Extended divideSignificands(bool negative, int exponent, std::uint64_t as, std::uint64_t bs,
+                                   std::uint64_t reciprocal) {
+    const std::uint64_t q = quotientSignificand(as, bs, reciprocal, exponent);
     return Extended(negative, exponent, q);
 }
 

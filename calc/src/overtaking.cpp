@@ -141,48 +141,19 @@ UEBERHOLEN_INLINE bool exactSum(Stored& sum, const Terms&... terms) {
     return true;
 }
 
-// The quotient of two 64-bit significands with their top bits set, rounded
-// once to 64 bits and stored, as detail::divideSignificands and
-// detail::rounded give it.
-UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs, std::uint64_t reciprocal) {
-    std::uint64_t remainder;
-    std::uint64_t q;
-    if (as >= bs) {
-        q = detail::divideWideByReciprocal(as >> 1, as << 63, bs, reciprocal, remainder);
-    } else {
-        q = detail::divideWideByReciprocal(as, 0, bs, reciprocal, remainder);
-        --e;
-    }
-    const std::uint64_t rest = bs - remainder;
-    if (remainder > rest || (remainder == rest && (q & 1))) {
-        if (UEBERHOLEN_RARELY(++q == 0)) {
-            q = std::uint64_t{1} << 63;
-            ++e;
-        }
-    }
+// The quotient and the product of stored values rounded once to 64 bits and
+// stored, as detail::divide and detail::multiply and then detail::rounded
+// give them.
+UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs,
+                                        std::uint64_t reciprocal) {
+    const std::uint64_t q = detail::quotientSignificand(as, bs, reciprocal, e);
     return storeSignificand(negative, e, q);
 }
 
-// The product of two non-zero stored values rounded once to 64 bits and
-// stored.
 UEBERHOLEN_INLINE Stored storedProduct(const Stored& a, const Stored& b) {
-    // m_a x m_b lies in [2^104, 2^106): as 64-bit significands, the
-    // product's top bit is bit 127 or 126.
-    detail::Wide p = detail::multiplyWide(a.m << 11, b.m << 11);
-    int e = a.e + b.e + 1;
-    if (!(p.high >> 63)) {
-        p.high = (p.high << 1) | (p.low >> 63);
-        p.low <<= 1;
-        --e;
-    }
-    constexpr std::uint64_t half = std::uint64_t{1} << 63;
-    if (p.low > half || (p.low == half && (p.high & 1))) {
-        if (UEBERHOLEN_RARELY(++p.high == 0)) {
-            p.high = half;
-            ++e;
-        }
-    }
-    return storeSignificand(a.negative != b.negative, e, p.high);
+    int e = a.e + b.e;
+    const std::uint64_t p = detail::productSignificand(a.m << 11, b.m << 11, e);
+    return storeSignificand(a.negative != b.negative, e, p);
 }
 
 UEBERHOLEN_INLINE bool pack(const Stored& x, double& value) {
