@@ -42,6 +42,13 @@ constexpr std::uint32_t exponentField(std::uint64_t bits) {
     return static_cast<std::uint32_t>(bits >> kFractionBits) & kNonFiniteField;
 }
 
+// The significand of a normal number's bits: its fraction with the hidden
+// bit on top, 2^52 <= m < 2^53.
+//   normalSignificand(0x3FF0000000000000) -> 2^52
+constexpr std::uint64_t normalSignificand(std::uint64_t bits) {
+    return (bits & kFractionMask) | std::uint64_t{1} << kFractionBits;
+}
+
 inline bool isNegative(double value) { return (bitsOf(value) & kSignBit) != 0; }
 inline bool isNonFinite(double value) { return (bitsOf(value) & kExponentBits) == kExponentBits; }
 inline bool isNaN(double value) { return isNonFinite(value) && (bitsOf(value) & kFractionMask) != 0; }

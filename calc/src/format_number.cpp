@@ -244,7 +244,7 @@ bool shortDecimalText(double value, std::string_view separator, std::string& tex
     const std::uint64_t bits = detail::bitsOf(value);
     const auto biased = static_cast<int>(detail::exponentField(bits));
     if (biased == 0 || separator.size() > kShortSeparator) return false;
-    const std::uint64_t sig = (bits & detail::kFractionMask) | std::uint64_t{1} << detail::kFractionBits;
+    const std::uint64_t sig = detail::normalSignificand(bits);
     const int zeros = detail::trailingZeros(sig);
     const std::uint64_t m = sig >> zeros;
     const int p = biased - detail::kExponentBias - detail::kFractionBits + zeros;  // |x| = m x 2^p, m odd
@@ -279,7 +279,7 @@ bool directHundredths(double value, std::uint64_t& hundredths) {
     const auto biased = static_cast<int>(detail::exponentField(bits));
     if (biased == 0 || biased >= detail::kExponentBias + 43) return false;
     // |value| = m / 2^s with s >= 10; y = 100 m / 2^s, and 100 m < 2^60.
-    const std::uint64_t product = ((bits & detail::kFractionMask) | std::uint64_t{1} << detail::kFractionBits) * 100;
+    const std::uint64_t product = detail::normalSignificand(bits) * 100;
     const int s = detail::kExponentBias + detail::kFractionBits - biased;
     std::uint64_t whole = 0;
     std::uint64_t fraction = 0;  // y's fraction x 2^64, truncated

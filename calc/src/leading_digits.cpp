@@ -34,19 +34,7 @@ LeadingDigits leadingDigits(double value) {
     const Extended x = magnitude(fromDouble(value));
     if (x.isZero()) return {};
 
-    // 2^E <= |value| < 2^(E+1) for E = x.exponent(), so e is
-    // floor(E log10 2) + 1 or one more. (E x 78913) >> 18 is floor(E log10 2)
-    // for every |E| <= 1100, and a double has -1074 <= E <= 1023. Where the
-    // power is exact, one comparison settles e before any scaling.
-    const int binary = x.exponent();
-    int e = ((binary * 78913) >> 18) + 1;
-    if (e >= 0 && e <= kLargestExactPowerOfTen) {
-        const Extended power = kExactPowersOfTen[static_cast<std::size_t>(e)];
-        if (x.exponent() > power.exponent() ||
-            (x.exponent() == power.exponent() && x.significand() >= power.significand())) {
-            ++e;
-        }
-    }
+    int e = estimatedDecimalExponent(x);
     // The scaled integer must have 18 digits. The estimate can be one too
     // low, and the rounding of the scaling can still carry a value just
     // below a power of ten up to 10^18; each correction moves e by one, and

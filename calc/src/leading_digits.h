@@ -25,6 +25,25 @@ struct LeadingDigits {
 //   leadingDigits(-0.0)  -> {0, 0}
 LeadingDigits leadingDigits(double value);
 
+// e for a non-zero |value| = x, as both ways to the leading digits begin:
+// 2^E <= x < 2^(E+1) for E = x.exponent(), so e is floor(E log10 2) + 1 or
+// one more. (E x 78913) >> 18 is floor(E log10 2) for every |E| <= 1100,
+// and a double has -1074 <= E <= 1023. Where the power is exact, one
+// comparison settles e before any scaling; elsewhere the estimate can be
+// one too low.
+inline int estimatedDecimalExponent(Extended x) {
+    const int binary = x.exponent();
+    int e = ((binary * 78913) >> 18) + 1;
+    if (e >= 0 && e <= kLargestExactPowerOfTen) {
+        const Extended power = kExactPowersOfTen[static_cast<std::size_t>(e)];
+        if (binary > power.exponent() ||
+            (binary == power.exponent() && x.significand() >= power.significand())) {
+            ++e;
+        }
+    }
+    return e;
+}
+
 // leadingDigits for the binary exponents where it scales by an exact power
 // without correcting its estimate, inline: 2^-30 <= |value| < 2^46, where
 // e lies from -9 to 15. Returns false, leaving digits alone, elsewhere and
@@ -38,16 +57,8 @@ inline bool leadingDigitsInCommonRange(double value, LeadingDigits& digits) {
     const int binary = static_cast<int>(exponentField(bits)) - kExponentBias;
     if (binary < -30 || binary > 45) return false;
     // A normal number: its hidden bit on top of the fraction.
-    const Extended x(false, binary, bits << 11 | std::uint64_t{1} << 63);
-    // As leadingDigits estimates e, and settles it against an exact power.
-    int e = ((binary * 78913) >> 18) + 1;
-    if (e >= 0) {
-        const Extended power = kExactPowersOfTen[static_cast<std::size_t>(e)];
-        if (binary > power.exponent() ||
-            (binary == power.exponent() && x.significand() >= power.significand())) {
-            ++e;
-        }
-    }
+    const Extended x(false, binary, normalSignificand(bits) << 11);
+    const int e = estimatedDecimalExponent(x);
     const std::uint64_t n = roundToInteger(multiply(x, kExactPowersOfTen[static_cast<std::size_t>(18 - e)]));
     if (n < kIntegerPowersOfTen[17] || n >= kIntegerPowersOfTen[18]) return false;
     digits = {n, e};

@@ -95,7 +95,7 @@ UEBERHOLEN_INLINE bool unpack(double value, Stored& x) {
     x.negative = (bits & detail::kSignBit) != 0;
     if (field - kLowestField > kHighestField - kLowestField) return false;
     x.e = static_cast<int>(field) - kExponentBias;
-    x.m = (bits & kFractionMask) | std::uint64_t{1} << kFractionBits;
+    x.m = detail::normalSignificand(bits);
     return true;
 }
 
