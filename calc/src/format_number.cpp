@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "binary64.h"
 #include "extended_arith.h"
 #include "general_paths.h"
+#include "hints.h"
 #include "leading_digits.h"
 #include "power_of_ten_division.h"
 
@@ -34,7 +37,7 @@ struct Decimal {
 };
 
 // n's decimal digits, written backwards to end at end; returns the first.
-char* putDigitsBefore(char* end, std::uint64_t n) {
+UEBERHOLEN_INLINE char* putDigitsBefore(char* end, std::uint64_t n) {
     while (n >= 100) {
         const auto pair = static_cast<std::size_t>(n % 100) * 2;
         n /= 100;
@@ -189,36 +192,87 @@ std::string nonFinite(double value) {
     return isNegative(value) ? "-INF" : "INF";
 }
 
-// Separators up to this size go straight into the shortcuts' buffers.
+// The shortcuts take separators up to this size; a longer one, which no
+// locale has, takes the general paths.
 constexpr std::size_t kShortSeparator = 16;
 
-// The number of decimal digits of n, at least one.
+// The number of decimal digits of n, at least one. A number of b bits has
+// floor(b log10 2) or one more digits, and 1233 / 4096 lies just above
+// log10 2, close enough that b x 1233 / 4096 floors the same for every
+// b <= 64: one comparison with a power of ten settles it.
+//   digitCount(9) -> 1, digitCount(10) -> 2, digitCount(2^64 - 1) -> 20
+// (n | 1 has the same count, every power of ten above 1 being even, and
+// gives zero its one digit.)
 int digitCount(std::uint64_t n) {
-    int count = 1;
-    while (count < 20 && n >= kIntegerPowersOfTen[count]) ++count;
-    return count;
+    const std::uint64_t odd = n | 1;
+    const int bits = 64 - detail::leadingZeros(odd);
+    const int below = (bits * 1233) >> 12;
+    return below + (odd >= kIntegerPowersOfTen[below] ? 1 : 0);
+}
+
+// n characters '0', as the iterator range that std::string's range
+// constructor takes. That constructor is a template made in the caller, so
+// a short text is built with no call into the C++ library, whose assign()
+// and append() alone cost more than writing the digits.
+class ZeroChars {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    explicit ZeroChars(difference_type at) : at_(at) {}
+    char operator*() const { return '0'; }
+    char operator[](difference_type) const { return '0'; }
+    ZeroChars& operator++() { ++at_; return *this; }
+    ZeroChars operator++(int) { return ZeroChars(at_++); }
+    ZeroChars& operator--() { --at_; return *this; }
+    ZeroChars operator--(int) { return ZeroChars(at_--); }
+    ZeroChars& operator+=(difference_type n) { at_ += n; return *this; }
+    ZeroChars& operator-=(difference_type n) { at_ -= n; return *this; }
+    ZeroChars operator+(difference_type n) const { return ZeroChars(at_ + n); }
+    ZeroChars operator-(difference_type n) const { return ZeroChars(at_ - n); }
+    difference_type operator-(ZeroChars other) const { return at_ - other.at_; }
+    bool operator==(ZeroChars other) const { return at_ == other.at_; }
+    bool operator!=(ZeroChars other) const { return at_ != other.at_; }
+    bool operator<(ZeroChars other) const { return at_ < other.at_; }
+    bool operator>(ZeroChars other) const { return at_ > other.at_; }
+    bool operator<=(ZeroChars other) const { return at_ <= other.at_; }
+    bool operator>=(ZeroChars other) const { return at_ >= other.at_; }
+
+private:
+    difference_type at_;
+};
+
+// A text of n zeros, to be written over in place.
+std::string zeros(std::size_t n) {
+    return std::string(ZeroChars(0), ZeroChars(static_cast<std::ptrdiff_t>(n)));
 }
 
 // sign, integer, the separator and the `fraction` digits of decimals
-// (leading zeros included), written straight into the string, which starts
+// (leading zeros included), written straight into the text, which starts
 // as zeros of the final length. (Copying a text built byte by byte
 // elsewhere would read back, as whole words, bytes the processor has not
 // yet written: a stall longer than all the rest.)
-void fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
-               std::string_view separator, std::string& text) {
-    const auto integerDigits = static_cast<std::size_t>(digitCount(integer));
+std::string fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
+                      std::string_view separator) {
+    const auto integerEnd = std::size_t{negative} + static_cast<std::size_t>(digitCount(integer));
     const std::size_t tail = fraction > 0 ? separator.size() + static_cast<std::size_t>(fraction) : 0;
-    text.assign(std::size_t{negative} + integerDigits + tail, '0');
+    std::string text = zeros(integerEnd + tail);
     char* const first = &text[0];
-    char* p = first + text.size();
-    if (fraction > 0) {
-        putDigitsBefore(p, decimals);
-        p -= fraction;
-        p -= separator.size();
-        for (std::size_t i = 0; i < separator.size(); ++i) p[i] = separator[i];
-    }
-    putDigitsBefore(p, integer);
+    putDigitsBefore(first + integerEnd, integer);
     if (negative) *first = '-';
+    if (fraction > 0) {
+        char* const p = first + integerEnd;
+        if (separator.size() == 1) {
+            *p = separator[0];
+        } else {
+            for (std::size_t i = 0; i < separator.size(); ++i) p[i] = separator[i];
+        }
+        putDigitsBefore(first + text.size(), decimals);
+    }
+    return text;
 }
 
 // 10^15 / 5^f for f <= 10: m x 5^f < 10^15 exactly when m is below it.
@@ -231,37 +285,45 @@ constexpr std::uint64_t kShortMultipliers[11] = {
     kIntegerPowersOfTen[15] / kPowersOfFive[10],
 };
 
-// formatGeneral of a value whose exact decimal has at most 15 significant
-// digits and lies in 2^-10 <= |x| < 10^15: m x 2^-f with f <= 10 and
-// m x 5^f < 10^15. Its 18 leading digits are exact (the scaling by
-// 10^(18-e), e >= -3, is exact and gives an integer below 10^18), so
-// rounding them to 15 digits changes nothing, and the text is the exact
-// decimal: m x 5^f / 10^f with f fraction digits, the last of which is
-// non-zero for odd m. Returns false for any other value.
-bool shortDecimalText(double value, std::string_view separator, std::string& text) {
+// A value printed with its exact decimal digits: integer, then `fraction`
+// digits of decimals, leading zeros included.
+struct ExactDecimal {
+    bool negative = false;
+    std::uint64_t integer = 0;
+    std::uint64_t decimals = 0;
+    int fraction = 0;
+};
+
+// The exact decimal of a value that has at most 15 significant digits and
+// lies in 2^-10 <= |x| < 10^15: m x 2^-f with f <= 10 and m x 5^f < 10^15.
+// Its 18 leading digits are exact (the scaling by 10^(18-e), e >= -3, is
+// exact and gives an integer below 10^18), so rounding them to 15 digits
+// changes nothing, and formatGeneral prints the exact decimal:
+// m x 5^f / 10^f with f fraction digits, the last of which is non-zero for
+// odd m. Returns false for any other value.
+//   shortDecimal(4.5, d) -> true, d = {false, 4, 5, 1}
+bool shortDecimal(double value, ExactDecimal& d) {
     // Zeros and subnormals lie below 2^-10; a normal number's significand
     // needs no normalizing here, only its trailing zeros dropped.
     const std::uint64_t bits = detail::bitsOf(value);
     const auto biased = static_cast<int>(detail::exponentField(bits));
-    if (biased == 0 || separator.size() > kShortSeparator) return false;
+    if (biased == 0) return false;
     const std::uint64_t sig = detail::normalSignificand(bits);
     const int zeros = detail::trailingZeros(sig);
     const std::uint64_t m = sig >> zeros;
     const int p = biased - detail::kExponentBias - detail::kFractionBits + zeros;  // |x| = m x 2^p, m odd
-    const bool negative = isNegative(value);
+    d.negative = isNegative(value);
     constexpr std::uint64_t kLimit = kIntegerPowersOfTen[15];
     if (p >= 0) {
         if (p >= 50 || m >= kLimit >> p) return false;
-        fixedText(negative, m << p, 0, 0, separator, text);
+        d.integer = m << p;
         return true;
     }
     if (p < -10) return false;
     const auto f = static_cast<std::size_t>(-p);
     if (m >= kShortMultipliers[f]) return false;
-    const std::uint64_t decimal = m * kPowersOfFive[f];
-    std::uint64_t fraction;
-    const std::uint64_t integer = detail::divideByPowerOfTen(decimal, f, fraction);
-    fixedText(negative, integer, fraction, static_cast<int>(f), separator, text);
+    d.integer = detail::divideByPowerOfTen(m * kPowersOfFive[f], f, d.decimals);
+    d.fraction = static_cast<int>(f);
     return true;
 }
 
@@ -317,52 +379,37 @@ std::string fixed2Text(double value, detail::LeadingDigits digits, std::string_v
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
-    std::string text;
-    detail::formatGeneralInto(value, separator, text);
-    return text;
-}
-
-void detail::formatGeneralInto(double value, std::string_view separator, std::string& text) {
-    if (detail::isNonFinite(value)) {
-        text = nonFinite(value);
-        return;
-    }
+    if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
-    if (!shortDecimalText(value, separator, text)) text = formatGeneralByDigits(value, separator);
+    ExactDecimal d;
+    if (separator.size() <= kShortSeparator && shortDecimal(value, d)) {
+        return fixedText(d.negative, d.integer, d.decimals, d.fraction, separator);
+    }
+    return detail::formatGeneralByDigits(value, separator);
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
-    // One named result on every path, built in place.
-    std::string text;
-    if (detail::isNonFinite(value)) {
-        text = nonFinite(value);
-        return text;
-    }
+    if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
-    std::uint64_t direct = 0;
-    if (separator.size() <= kShortSeparator && directHundredths(value, direct)) {
-        fixedText(direct != 0 && isNegative(value), direct / 100, direct % 100, 2, separator, text);
-        return text;
+    std::uint64_t hundredths = 0;
+    if (separator.size() <= kShortSeparator && directHundredths(value, hundredths)) {
+        return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
+                         separator);
     }
     detail::LeadingDigits digits;
     if (!detail::leadingDigitsInCommonRange(value, digits)) digits = detail::leadingDigits(value);
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
     // printed: the rounding is one division by 10^(16-e), the remainder
     // against half of it, and the kept digits are the hundredths.
-    if (digits.e <= 13 && separator.size() <= kShortSeparator) {
-        std::uint64_t hundredths = 0;
-        if (digits.digits != 0 && digits.e >= -2) {
-            const auto j = static_cast<std::size_t>(16 - digits.e);
-            std::uint64_t rest;
-            hundredths = detail::divideByPowerOfTen(digits.digits, j, rest);
-            if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
-        }
-        fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
-                  separator, text);
-    } else {
-        text = fixed2Text(value, digits, separator);
+    if (digits.e > 13 || separator.size() > kShortSeparator) return fixed2Text(value, digits, separator);
+    if (digits.digits != 0 && digits.e >= -2) {
+        const auto j = static_cast<std::size_t>(16 - digits.e);
+        std::uint64_t rest;
+        hundredths = detail::divideByPowerOfTen(digits.digits, j, rest);
+        if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
     }
-    return text;
+    return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
+                     separator);
 }
 
 std::string detail::formatGeneralByDigits(double value, std::string_view separator) {

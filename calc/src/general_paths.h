@@ -19,8 +19,4 @@ Extended parseNumberGeneral(std::string_view text, std::string_view separator);
 std::string formatGeneralByDigits(double value, std::string_view separator);
 std::string formatFixed2ByDigits(double value, std::string_view separator);
 
-// formatGeneral written into text, whose buffer it reuses: the exchange
-// writes its four texts in place.
-void formatGeneralInto(double value, std::string_view separator, std::string& text);
-
 }  // namespace calc::detail

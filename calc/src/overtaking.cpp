@@ -29,16 +29,13 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
 }
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    VehicleOrder order;
-    if (!detail::greater(input.v1, input.v2)) return order;
+    if (!detail::greater(input.v1, input.v2)) return VehicleOrder{};
     std::swap(input.v1, input.v2);
     std::swap(input.L1, input.L2);
-    order.exchanged = true;
-    detail::formatGeneralInto(input.v1, separator, order.texts[0]);
-    detail::formatGeneralInto(input.v2, separator, order.texts[1]);
-    detail::formatGeneralInto(input.L1, separator, order.texts[2]);
-    detail::formatGeneralInto(input.L2, separator, order.texts[3]);
-    return order;
+    // Each text is made in its place in the result.
+    return VehicleOrder{true,
+                        {formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),
+                         formatGeneral(input.L1, separator), formatGeneral(input.L2, separator)}};
 }
 
 namespace {
