@@ -20,12 +20,10 @@ constexpr detail::Divisor kKmhPerMsDivisor = detail::divisorOf(kKmhPerMs);
 OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
                           std::string_view separator) {
-    OvertakingInput input;
-    input.v1 = detail::parseStored(v1, separator);
-    input.v2 = detail::parseStored(v2, separator);
-    input.L1 = detail::parseStored(L1, separator);
-    input.L2 = detail::parseStored(L2, separator);
-    return input;
+    const std::string_view texts[4] = {v1, v2, L1, L2};
+    double values[4];
+    detail::parseStoredFields(texts, 4, separator, values);
+    return OvertakingInput{values[0], values[1], values[2], values[3]};
 }
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {

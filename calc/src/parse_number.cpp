@@ -375,12 +375,37 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     return detail::parseNumberGeneral(text, separator);
 }
 
-double detail::parseStored(std::string_view text, std::string_view separator) {
-    if (separator.empty()) separator = ".";
-    PlainNumber number;
-    if (isPlainSeparator(separator) && scanPlainNumber(text, separator[0], number)) {
+namespace {
+
+// The value of a text of 1 to 19 digits and nothing else; false for any
+// other text. Such a text reads as its integer with every separator the
+// plain reader takes.
+UEBERHOLEN_INLINE bool plainInteger(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > kExactDigits) return false;
+    std::uint64_t n = 0;
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) return false;
+        n = n * 10 + digit;
+    }
+    value = n;
+    return true;
+}
+
+// parseStored for a non-empty separator, whether isPlainSeparator holds for
+// it given.
+UEBERHOLEN_INLINE double storedValue(std::string_view text, std::string_view separator, bool plain) {
+    using namespace detail;
+    if (plain) {
         // A non-zero integer below 2^64 is exact in the extended format, so
         // storing it is its only rounding, and binary64 holds it normal.
+        std::uint64_t integer = 0;
+        PlainNumber number;
+        if (plainInteger(text, integer)) {
+            number.digits = integer;
+        } else if (!scanPlainNumber(text, separator[0], number)) {
+            return store(parseNumberGeneral(text, separator));
+        }
         if (number.fraction == 0 && number.digits != 0) {
             const int shift = leadingZeros(number.digits);
             return normalToDouble(number.negative, 63 - shift, number.digits << shift);
@@ -388,6 +413,20 @@ double detail::parseStored(std::string_view text, std::string_view separator) {
         return store(plainValue(number));
     }
     return store(parseNumberGeneral(text, separator));
+}
+
+}  // namespace
+
+double detail::parseStored(std::string_view text, std::string_view separator) {
+    if (separator.empty()) separator = ".";
+    return storedValue(text, separator, isPlainSeparator(separator));
+}
+
+void detail::parseStoredFields(const std::string_view* texts, std::size_t count,
+                               std::string_view separator, double* values) {
+    if (separator.empty()) separator = ".";
+    const bool plain = isPlainSeparator(separator);
+    for (std::size_t i = 0; i < count; ++i) values[i] = storedValue(texts[i], separator, plain);
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {

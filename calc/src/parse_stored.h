@@ -2,6 +2,7 @@
 // fields.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace calc::detail {
@@ -15,5 +16,11 @@ namespace calc::detail {
 //   parseStored("4,5", ",")  -> 4.5
 //   parseStored("1E400", ",") -> throws ArithmeticError(Overflow)
 double parseStored(std::string_view text, std::string_view separator);
+
+// parseStored of texts[0] ... texts[count - 1] into values, in that order,
+// with the separator's tests made once. A fault ends the call, and the
+// texts after the failing one are not looked at.
+void parseStoredFields(const std::string_view* texts, std::size_t count, std::string_view separator,
+                       double* values);
 
 }  // namespace calc::detail

@@ -104,6 +104,8 @@ const ReadRow kReadRows[] = {
     {"LargestNineteenDigits", "9999999999999999999"},
     {"BeyondBinary64", "1E309"},
     {"NegativeZero", "-0"},
+    {"Zero", "0"},
+    {"DigitsThenNonAsciiByte", "1\u00e9"},
     {"SignedFraction", "+,5"},
     {"LoneSeparator", ","},
     {"TrailingSeparator", "5,"},
