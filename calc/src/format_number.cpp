@@ -245,32 +245,53 @@ private:
     difference_type at_;
 };
 
-// A text of n zeros, to be written over in place.
+// A text of n zeros, to be written over in place. Up to 15 characters,
+// which std::string keeps in its own buffer, it is filled to 15 by
+// constant-size stores and cut to n, so that no call is left at all; a
+// longer one is filled to its size.
 std::string zeros(std::size_t n) {
-    return std::string(ZeroChars(0), ZeroChars(static_cast<std::ptrdiff_t>(n)));
+    constexpr std::size_t kShortText = 15;
+    std::string text(ZeroChars(0), ZeroChars(kShortText));
+    if (n <= kShortText) {
+        text.erase(n);
+    } else {
+        text.append(n - kShortText, '0');
+    }
+    return text;
 }
+
+// A value printed with its exact decimal digits: integer, then `fraction`
+// digits of decimals, leading zeros included.
+struct ExactDecimal {
+    bool negative = false;
+    std::uint64_t integer = 0;
+    std::uint64_t decimals = 0;
+    int fraction = 0;
+};
 
 // sign, integer, the separator and the `fraction` digits of decimals
 // (leading zeros included), written straight into the text, which starts
 // as zeros of the final length. (Copying a text built byte by byte
 // elsewhere would read back, as whole words, bytes the processor has not
 // yet written: a stall longer than all the rest.)
-std::string fixedText(bool negative, std::uint64_t integer, std::uint64_t decimals, int fraction,
-                      std::string_view separator) {
-    const auto integerEnd = std::size_t{negative} + static_cast<std::size_t>(digitCount(integer));
-    const std::size_t tail = fraction > 0 ? separator.size() + static_cast<std::size_t>(fraction) : 0;
+// (The decimal comes by reference: passed as five values, the separator
+// would go through the stack, in two halves that are then read back whole,
+// which stalls.)
+std::string fixedText(const ExactDecimal& d, std::string_view separator) {
+    const auto integerEnd = std::size_t{d.negative} + static_cast<std::size_t>(digitCount(d.integer));
+    const std::size_t tail = d.fraction > 0 ? separator.size() + static_cast<std::size_t>(d.fraction) : 0;
     std::string text = zeros(integerEnd + tail);
     char* const first = &text[0];
-    putDigitsBefore(first + integerEnd, integer);
-    if (negative) *first = '-';
-    if (fraction > 0) {
+    putDigitsBefore(first + integerEnd, d.integer);
+    if (d.negative) *first = '-';
+    if (d.fraction > 0) {
         char* const p = first + integerEnd;
         if (separator.size() == 1) {
             *p = separator[0];
         } else {
             for (std::size_t i = 0; i < separator.size(); ++i) p[i] = separator[i];
         }
-        putDigitsBefore(first + text.size(), decimals);
+        putDigitsBefore(first + text.size(), d.decimals);
     }
     return text;
 }
@@ -283,15 +304,6 @@ constexpr std::uint64_t kShortMultipliers[11] = {
     kIntegerPowersOfTen[15] / kPowersOfFive[6], kIntegerPowersOfTen[15] / kPowersOfFive[7],
     kIntegerPowersOfTen[15] / kPowersOfFive[8], kIntegerPowersOfTen[15] / kPowersOfFive[9],
     kIntegerPowersOfTen[15] / kPowersOfFive[10],
-};
-
-// A value printed with its exact decimal digits: integer, then `fraction`
-// digits of decimals, leading zeros included.
-struct ExactDecimal {
-    bool negative = false;
-    std::uint64_t integer = 0;
-    std::uint64_t decimals = 0;
-    int fraction = 0;
 };
 
 // The exact decimal of a value that has at most 15 significant digits and
@@ -376,6 +388,11 @@ std::string fixed2Text(double value, detail::LeadingDigits digits, std::string_v
     return text.text();
 }
 
+// value's sign with hundredths / 100 and two decimals; a zero loses its sign.
+ExactDecimal hundredthsDecimal(double value, std::uint64_t hundredths) {
+    return {hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2};
+}
+
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
@@ -383,7 +400,7 @@ std::string formatGeneral(double value, std::string_view separator) {
     if (separator.empty()) separator = ".";
     ExactDecimal d;
     if (separator.size() <= kShortSeparator && shortDecimal(value, d)) {
-        return fixedText(d.negative, d.integer, d.decimals, d.fraction, separator);
+        return fixedText(d, separator);
     }
     return detail::formatGeneralByDigits(value, separator);
 }
@@ -393,8 +410,7 @@ std::string formatFixed2(double value, std::string_view separator) {
     if (separator.empty()) separator = ".";
     std::uint64_t hundredths = 0;
     if (separator.size() <= kShortSeparator && directHundredths(value, hundredths)) {
-        return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
-                         separator);
+        return fixedText(hundredthsDecimal(value, hundredths), separator);
     }
     detail::LeadingDigits digits;
     if (!detail::leadingDigitsInCommonRange(value, digits)) digits = detail::leadingDigits(value);
@@ -408,8 +424,7 @@ std::string formatFixed2(double value, std::string_view separator) {
         hundredths = detail::divideByPowerOfTen(digits.digits, j, rest);
         if (rest >= kIntegerPowersOfTen[j] / 2) ++hundredths;
     }
-    return fixedText(hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2,
-                     separator);
+    return fixedText(hundredthsDecimal(value, hundredths), separator);
 }
 
 std::string detail::formatGeneralByDigits(double value, std::string_view separator) {

@@ -20,16 +20,21 @@ constexpr detail::Divisor kKmhPerMsDivisor = detail::divisorOf(kKmhPerMs);
 OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
                           std::string_view separator) {
-    const std::string_view texts[4] = {v1, v2, L1, L2};
-    double values[4];
-    detail::parseStoredFields(texts, 4, separator, values);
-    return OvertakingInput{values[0], values[1], values[2], values[3]};
+    // Each value goes straight into its place in the result.
+    const detail::FieldReader read(separator);
+    OvertakingInput input;
+    input.v1 = read(v1);
+    input.v2 = read(v2);
+    input.L1 = read(L1);
+    input.L2 = read(L2);
+    return input;
 }
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    if (!detail::greater(input.v1, input.v2)) return VehicleOrder{};
-    std::swap(input.v1, input.v2);
-    std::swap(input.L1, input.L2);
+    const double v1 = input.v1, v2 = input.v2;
+    if (!detail::greater(v1, v2)) return VehicleOrder{};
+    const double L1 = input.L1, L2 = input.L2;
+    input = OvertakingInput{v2, v1, L2, L1};
     // Each text is made in its place in the result.
     return VehicleOrder{true,
                         {formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),

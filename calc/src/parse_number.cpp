@@ -422,11 +422,11 @@ double detail::parseStored(std::string_view text, std::string_view separator) {
     return storedValue(text, separator, isPlainSeparator(separator));
 }
 
-void detail::parseStoredFields(const std::string_view* texts, std::size_t count,
-                               std::string_view separator, double* values) {
-    if (separator.empty()) separator = ".";
-    const bool plain = isPlainSeparator(separator);
-    for (std::size_t i = 0; i < count; ++i) values[i] = storedValue(texts[i], separator, plain);
+detail::FieldReader::FieldReader(std::string_view separator)
+    : separator_(separator.empty() ? "." : separator), plain_(isPlainSeparator(separator_)) {}
+
+double detail::FieldReader::operator()(std::string_view text) const {
+    return storedValue(text, separator_, plain_);
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {

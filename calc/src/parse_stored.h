@@ -17,10 +17,16 @@ namespace calc::detail {
 //   parseStored("1E400", ",") -> throws ArithmeticError(Overflow)
 double parseStored(std::string_view text, std::string_view separator);
 
-// parseStored of texts[0] ... texts[count - 1] into values, in that order,
-// with the separator's tests made once. A fault ends the call, and the
-// texts after the failing one are not looked at.
-void parseStoredFields(const std::string_view* texts, std::size_t count, std::string_view separator,
-                       double* values);
+// parseStored for several fields with one separator, whose tests are made
+// once.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view separator);
+    double operator()(std::string_view text) const;
+
+private:
+    std::string_view separator_;
+    bool plain_;
+};
 
 }  // namespace calc::detail
