@@ -277,7 +277,7 @@ struct ExactDecimal {
 // (The decimal comes by reference: passed as five values, the separator
 // would go through the stack, in two halves that are then read back whole,
 // which stalls.)
-std::string fixedText(const ExactDecimal& d, std::string_view separator) {
+UEBERHOLEN_INLINE std::string fixedText(const ExactDecimal& d, std::string_view separator) {
     const auto integerEnd = std::size_t{d.negative} + static_cast<std::size_t>(digitCount(d.integer));
     const std::size_t tail = d.fraction > 0 ? separator.size() + static_cast<std::size_t>(d.fraction) : 0;
     std::string text = zeros(integerEnd + tail);

@@ -392,41 +392,43 @@ UEBERHOLEN_INLINE bool plainInteger(std::string_view text, std::uint64_t& value)
     return true;
 }
 
+// A non-zero integer below 2^64 is exact in the extended format, so storing
+// it is its only rounding, and binary64 holds it normal.
+UEBERHOLEN_INLINE double storedInteger(bool negative, std::uint64_t integer) {
+    const int shift = detail::leadingZeros(integer);
+    return detail::normalToDouble(negative, 63 - shift, integer << shift);
+}
+
 // parseStored for a non-empty separator, whether isPlainSeparator holds for
-// it given.
-UEBERHOLEN_INLINE double storedValue(std::string_view text, std::string_view separator, bool plain) {
+// it given, for any text but a non-zero plain integer.
+double storedValue(std::string_view text, std::string_view separator, bool plain) {
     using namespace detail;
-    if (plain) {
-        // A non-zero integer below 2^64 is exact in the extended format, so
-        // storing it is its only rounding, and binary64 holds it normal.
-        std::uint64_t integer = 0;
-        PlainNumber number;
-        if (plainInteger(text, integer)) {
-            number.digits = integer;
-        } else if (!scanPlainNumber(text, separator[0], number)) {
-            return store(parseNumberGeneral(text, separator));
-        }
-        if (number.fraction == 0 && number.digits != 0) {
-            const int shift = leadingZeros(number.digits);
-            return normalToDouble(number.negative, 63 - shift, number.digits << shift);
-        }
-        return store(plainValue(number));
-    }
-    return store(parseNumberGeneral(text, separator));
+    PlainNumber number;
+    if (!plain || !scanPlainNumber(text, separator[0], number)) return store(parseNumberGeneral(text, separator));
+    if (number.fraction == 0 && number.digits != 0) return storedInteger(number.negative, number.digits);
+    return store(plainValue(number));
+}
+
+// parseStored for a non-empty separator: a text of digits only, the common
+// field, with nothing more than its digits' loop.
+UEBERHOLEN_INLINE double storedField(std::string_view text, std::string_view separator, bool plain) {
+    std::uint64_t integer = 0;
+    if (plain && plainInteger(text, integer) && integer != 0) return storedInteger(false, integer);
+    return storedValue(text, separator, plain);
 }
 
 }  // namespace
 
 double detail::parseStored(std::string_view text, std::string_view separator) {
     if (separator.empty()) separator = ".";
-    return storedValue(text, separator, isPlainSeparator(separator));
+    return storedField(text, separator, isPlainSeparator(separator));
 }
 
 detail::FieldReader::FieldReader(std::string_view separator)
     : separator_(separator.empty() ? "." : separator), plain_(isPlainSeparator(separator_)) {}
 
 double detail::FieldReader::operator()(std::string_view text) const {
-    return storedValue(text, separator_, plain_);
+    return storedField(text, separator_, plain_);
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
