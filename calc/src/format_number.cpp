@@ -249,7 +249,7 @@ private:
 // which std::string keeps in its own buffer, it is filled to 15 by
 // constant-size stores and cut to n, so that no call is left at all; a
 // longer one is filled to its size.
-std::string zeros(std::size_t n) {
+UEBERHOLEN_INLINE std::string zeros(std::size_t n) {
     constexpr std::size_t kShortText = 15;
     std::string text(ZeroChars(0), ZeroChars(kShortText));
     if (n <= kShortText) {
