@@ -240,6 +240,17 @@ TEST(FastFormat, ShortDecimalsAtTheirLimits) {
     }
 }
 
+TEST(FastFormat, IntegersAroundEveryPowerOfTen) {
+    // Where the digit count of the integer part changes, in both formats.
+    double power = 1;
+    for (int k = 0; k <= 16; ++k, power *= 10) {
+        for (double value : {power - 1, power, power + 1, power + 0.5}) {
+            expectSameTexts(value, ",");
+            expectSameTexts(-value, "\u066b");
+        }
+    }
+}
+
 TEST(FastFormat, RandomValuesOfEveryKind) {
     calc::testing::Random random(15);
     for (int i = 0; i < 200000; ++i) {
