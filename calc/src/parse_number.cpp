@@ -25,10 +25,11 @@ using detail::BigInteger;
 constexpr std::int64_t kMaxExponent = 16383;
 constexpr std::int64_t kMinExponent = -16382;
 
-// Up to 19 digits fit a 64-bit integer, which a significand holds exactly,
-// and 10^0 ... 10^27 are exact extended numbers: one correctly rounded
-// operation on two exact operands is the correctly rounded value.
-constexpr std::size_t kExactDigits = 19;
+// Up to 19 digits fit a 64-bit integer, which a significand holds exactly
+// (kExactDigits), and 10^0 ... 10^27 are exact extended numbers: one
+// correctly rounded operation on two exact operands is the correctly
+// rounded value.
+using detail::kExactDigits;
 constexpr std::int64_t kExactScale = detail::kLargestExactPowerOfTen;
 
 // A value of 10^4933 or more is beyond the largest extended number (about
@@ -377,58 +378,27 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
 
 namespace {
 
-// The value of a text of 1 to 19 digits and nothing else; false for any
-// other text. Such a text reads as its integer with every separator the
-// plain reader takes.
-UEBERHOLEN_INLINE bool plainInteger(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > kExactDigits) return false;
-    std::uint64_t n = 0;
-    for (const char c : text) {
-        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        if (digit > 9) return false;
-        n = n * 10 + digit;
-    }
-    value = n;
-    return true;
-}
-
-// A non-zero integer below 2^64 is exact in the extended format, so storing
-// it is its only rounding, and binary64 holds it normal.
-UEBERHOLEN_INLINE double storedInteger(bool negative, std::uint64_t integer) {
-    const int shift = detail::leadingZeros(integer);
-    return detail::normalToDouble(negative, 63 - shift, integer << shift);
-}
-
 // parseStored for a non-empty separator, whether isPlainSeparator holds for
 // it given, for any text but a non-zero plain integer.
 double storedValue(std::string_view text, std::string_view separator, bool plain) {
     using namespace detail;
     PlainNumber number;
     if (!plain || !scanPlainNumber(text, separator[0], number)) return store(parseNumberGeneral(text, separator));
-    if (number.fraction == 0 && number.digits != 0) return storedInteger(number.negative, number.digits);
+    if (number.fraction == 0 && number.digits != 0) return detail::storedInteger(number.negative, number.digits);
     return store(plainValue(number));
-}
-
-// parseStored for a non-empty separator: a text of digits only, the common
-// field, with nothing more than its digits' loop.
-UEBERHOLEN_INLINE double storedField(std::string_view text, std::string_view separator, bool plain) {
-    std::uint64_t integer = 0;
-    if (plain && plainInteger(text, integer) && integer != 0) return storedInteger(false, integer);
-    return storedValue(text, separator, plain);
 }
 
 }  // namespace
 
 double detail::parseStored(std::string_view text, std::string_view separator) {
-    if (separator.empty()) separator = ".";
-    return storedField(text, separator, isPlainSeparator(separator));
+    return FieldReader(separator)(text);
 }
 
 detail::FieldReader::FieldReader(std::string_view separator)
     : separator_(separator.empty() ? "." : separator), plain_(isPlainSeparator(separator_)) {}
 
-double detail::FieldReader::operator()(std::string_view text) const {
-    return storedField(text, separator_, plain_);
+double detail::FieldReader::other(std::string_view text) const {
+    return storedValue(text, separator_, plain_);
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
