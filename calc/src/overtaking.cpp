@@ -30,15 +30,17 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
     return input;
 }
 
+// Each text is made in its place, and nothing is cleared first.
+VehicleOrder::VehicleOrder(const OvertakingInput& input, std::string_view separator)
+    : exchanged(true),
+      texts{{formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),
+             formatGeneral(input.L1, separator), formatGeneral(input.L2, separator)}} {}
+
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    const double v1 = input.v1, v2 = input.v2;
-    if (!detail::greater(v1, v2)) return VehicleOrder{};
-    const double L1 = input.L1, L2 = input.L2;
-    input = OvertakingInput{v2, v1, L2, L1};
-    // Each text is made in its place in the result.
-    return VehicleOrder{true,
-                        {formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),
-                         formatGeneral(input.L1, separator), formatGeneral(input.L2, separator)}};
+    if (!detail::greater(input.v1, input.v2)) return VehicleOrder();
+    std::swap(input.v1, input.v2);
+    std::swap(input.L1, input.L2);
+    return VehicleOrder(input, separator);
 }
 
 namespace {

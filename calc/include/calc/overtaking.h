@@ -40,6 +40,14 @@ struct OvertakingOutcome {
 
 // The four texts of v1, v2, L1, L2 for the input fields after an exchange.
 struct VehicleOrder {
+    // No exchange: exchanged is false and the texts are empty. (A body of
+    // its own rather than = default, so that value-initializing one does not
+    // clear the whole object first.)
+    VehicleOrder() {}
+    // An exchange: exchanged is true, and the texts are formatGeneral of the
+    // input's v1, v2, L1 and L2, in that order.
+    VehicleOrder(const OvertakingInput& exchanged, std::string_view separator);
+
     bool exchanged = false;
     std::array<std::string, 4> texts;  // empty unless exchanged
 };
