@@ -1,6 +1,7 @@
 #include "calc/number_text.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -393,16 +394,25 @@ ExactDecimal hundredthsDecimal(double value, std::uint64_t hundredths) {
     return {hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2};
 }
 
+// formatGeneral for a non-empty separator, the shortcut inlined.
+UEBERHOLEN_INLINE std::string generalTextOf(double value, std::string_view separator) {
+    if (detail::isNonFinite(value)) return nonFinite(value);
+    ExactDecimal d;
+    if (separator.size() <= kShortSeparator && shortDecimal(value, d)) return fixedText(d, separator);
+    return detail::formatGeneralByDigits(value, separator);
+}
+
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
-    if (detail::isNonFinite(value)) return nonFinite(value);
+    return generalTextOf(value, separator.empty() ? "." : separator);
+}
+
+std::array<std::string, 4> detail::formatGeneralOfFour(double a, double b, double c, double d,
+                                                       std::string_view separator) {
     if (separator.empty()) separator = ".";
-    ExactDecimal d;
-    if (separator.size() <= kShortSeparator && shortDecimal(value, d)) {
-        return fixedText(d, separator);
-    }
-    return detail::formatGeneralByDigits(value, separator);
+    return {{generalTextOf(a, separator), generalTextOf(b, separator), generalTextOf(c, separator),
+             generalTextOf(d, separator)}};
 }
 
 std::string formatFixed2(double value, std::string_view separator) {

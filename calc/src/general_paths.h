@@ -4,6 +4,7 @@
 // tests that compare the two.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,10 @@ Extended parseNumberGeneral(std::string_view text, std::string_view separator);
 // value and a non-empty separator.
 std::string formatGeneralByDigits(double value, std::string_view separator);
 std::string formatFixed2ByDigits(double value, std::string_view separator);
+
+// formatGeneral of four values, made in place in the result: the texts an
+// exchange writes back.
+std::array<std::string, 4> formatGeneralOfFour(double a, double b, double c, double d,
+                                               std::string_view separator);
 
 }  // namespace calc::detail

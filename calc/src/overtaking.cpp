@@ -33,8 +33,7 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
 // Each text is made in its place, and nothing is cleared first.
 VehicleOrder::VehicleOrder(const OvertakingInput& input, std::string_view separator)
     : exchanged(true),
-      texts{{formatGeneral(input.v1, separator), formatGeneral(input.v2, separator),
-             formatGeneral(input.L1, separator), formatGeneral(input.L2, separator)}} {}
+      texts(detail::formatGeneralOfFour(input.v1, input.v2, input.L1, input.L2, separator)) {}
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
     if (!detail::greater(input.v1, input.v2)) return VehicleOrder();
