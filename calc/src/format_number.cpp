@@ -315,7 +315,7 @@ constexpr std::uint64_t kShortMultipliers[11] = {
 // m x 5^f / 10^f with f fraction digits, the last of which is non-zero for
 // odd m. Returns false for any other value.
 //   shortDecimal(4.5, d) -> true, d = {false, 4, 5, 1}
-bool shortDecimal(double value, ExactDecimal& d) {
+UEBERHOLEN_INLINE bool shortDecimal(double value, ExactDecimal& d) {
     // Zeros and subnormals lie below 2^-10; a normal number's significand
     // needs no normalizing here, only its trailing zeros dropped.
     const std::uint64_t bits = detail::bitsOf(value);
@@ -349,7 +349,7 @@ bool shortDecimal(double value, ExactDecimal& d) {
 // floor(z + 1/2) = floor(y + 1/2) unless y's fraction lies within 2^-10 of
 // one half. Returns false there, and for other values.
 //   directHundredths(2782.4999999999995, h) -> true, h = 278250
-bool directHundredths(double value, std::uint64_t& hundredths) {
+UEBERHOLEN_INLINE bool directHundredths(double value, std::uint64_t& hundredths) {
     const std::uint64_t bits = detail::bitsOf(value);
     const auto biased = static_cast<int>(detail::exponentField(bits));
     if (biased == 0 || biased >= detail::kExponentBias + 43) return false;

@@ -20,14 +20,12 @@ constexpr detail::Divisor kKmhPerMsDivisor = detail::divisorOf(kKmhPerMs);
 OvertakingInput readInput(std::string_view v1, std::string_view v2,
                           std::string_view L1, std::string_view L2,
                           std::string_view separator) {
-    // Each value goes straight into its place in the result.
     const detail::FieldReader read(separator);
-    OvertakingInput input;
-    input.v1 = read(v1);
-    input.v2 = read(v2);
-    input.L1 = read(L1);
-    input.L2 = read(L2);
-    return input;
+    const double a = read(v1);
+    const double b = read(v2);
+    const double c = read(L1);
+    const double d = read(L2);
+    return OvertakingInput{a, b, c, d};
 }
 
 // Each text is made in its place, and nothing is cleared first.
