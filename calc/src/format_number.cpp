@@ -1,7 +1,7 @@
 #include "calc/number_text.h"
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -247,9 +247,9 @@ private:
 };
 
 // A text of n zeros, to be written over in place. Up to 15 characters,
-// which std::string keeps in its own buffer, it is filled to 15 by
-// constant-size stores and cut to n, so that no call is left at all; a
-// longer one is filled to its size.
+// which the common libraries keep in the string's own buffer, it is filled
+// to 15 by constant-size stores and cut to n, so that no call is left at
+// all; a longer one is filled to its size.
 UEBERHOLEN_INLINE std::string zeros(std::size_t n) {
     constexpr std::size_t kShortText = 15;
     std::string text(ZeroChars(0), ZeroChars(kShortText));
@@ -274,10 +274,9 @@ struct ExactDecimal {
 // (leading zeros included), written straight into the text, which starts
 // as zeros of the final length. (Copying a text built byte by byte
 // elsewhere would read back, as whole words, bytes the processor has not
-// yet written: a stall longer than all the rest.)
-// (The decimal comes by reference: passed as five values, the separator
-// would go through the stack, in two halves that are then read back whole,
-// which stalls.)
+// yet written: a stall longer than all the rest.) Inlined: called, it
+// would take the separator through the stack in two halves and read it
+// back whole, which stalls as well.
 UEBERHOLEN_INLINE std::string fixedText(const ExactDecimal& d, std::string_view separator) {
     const auto integerEnd = std::size_t{d.negative} + static_cast<std::size_t>(digitCount(d.integer));
     const std::size_t tail = d.fraction > 0 ? separator.size() + static_cast<std::size_t>(d.fraction) : 0;

@@ -379,7 +379,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
 namespace {
 
 // parseStored for a non-empty separator, whether isPlainSeparator holds for
-// it given, for any text but a non-zero plain integer.
+// it given. (FieldReader reads a text of digits only before it comes here.)
 double storedValue(std::string_view text, std::string_view separator, bool plain) {
     using namespace detail;
     PlainNumber number;
