@@ -34,9 +34,10 @@ VehicleOrder::VehicleOrder(const OvertakingInput& input, std::string_view separa
       texts(detail::formatGeneralOfFour(input.v1, input.v2, input.L1, input.L2, separator)) {}
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    if (!detail::greater(input.v1, input.v2)) return VehicleOrder();
-    std::swap(input.v1, input.v2);
-    std::swap(input.L1, input.L2);
+    const double v1 = input.v1, v2 = input.v2;
+    if (!detail::greater(v1, v2)) return VehicleOrder();
+    const double L1 = input.L1, L2 = input.L2;
+    input = OvertakingInput{v2, v1, L2, L1};
     return VehicleOrder(input, separator);
 }
 
