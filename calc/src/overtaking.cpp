@@ -34,6 +34,8 @@ VehicleOrder::VehicleOrder(const OvertakingInput& input, std::string_view separa
       texts(detail::formatGeneralOfFour(input.v1, input.v2, input.L1, input.L2, separator)) {}
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
+    // The values are read one by one: read as a pair right after readInput
+    // stored them one by one, they stall.
     const double v1 = input.v1, v2 = input.v2;
     if (!detail::greater(v1, v2)) return VehicleOrder();
     const double L1 = input.L1, L2 = input.L2;
