@@ -279,4 +279,25 @@ TEST(OrderVehicles, ExchangeIsStrictAndWhole) {
     EXPECT_EQ(order.texts, (std::array<std::string, 4>{"100", "105", "20", "4,5"}));
 }
 
+TEST(OrderVehicles, TextsAreFormatGeneralOfEachValue) {
+    // The exchange makes its four texts in one call; each must be
+    // formatGeneral's, on the shortcut and off it (long digits, an
+    // infinity, a NaN), with an empty, a short and a long separator.
+    const OvertakingInput rows[] = {
+        {1e300, 0.1, std::nan(""), -std::numeric_limits<double>::infinity()},
+        {2.5, -0.0, 1e-5, 123456789012345678.0},
+    };
+    for (const OvertakingInput& row : rows) {
+        for (const std::string separator : {"", ",", "0123456789abcdefg"}) {
+            OvertakingInput input = row;
+            const calc::VehicleOrder order = calc::orderVehicles(input, separator);
+            ASSERT_TRUE(order.exchanged);
+            const std::array<std::string, 4> expected{
+                calc::formatGeneral(input.v1, separator), calc::formatGeneral(input.v2, separator),
+                calc::formatGeneral(input.L1, separator), calc::formatGeneral(input.L2, separator)};
+            EXPECT_EQ(order.texts, expected) << "separator '" << separator << "'";
+        }
+    }
+}
+
 }  // namespace
