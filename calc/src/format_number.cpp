@@ -193,10 +193,6 @@ std::string nonFinite(double value) {
     return isNegative(value) ? "-INF" : "INF";
 }
 
-// The shortcuts take separators up to this size; a longer one, which no
-// locale has, takes the general paths.
-constexpr std::size_t kShortSeparator = 16;
-
 // The number of decimal digits of n, at least one. A number of b bits has
 // floor(b log10 2) or one more digits, and 1233 / 4096 lies just above
 // log10 2, close enough that b x 1233 / 4096 floors the same for every
@@ -397,7 +393,7 @@ ExactDecimal hundredthsDecimal(double value, std::uint64_t hundredths) {
 UEBERHOLEN_INLINE std::string generalTextOf(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     ExactDecimal d;
-    if (separator.size() <= kShortSeparator && shortDecimal(value, d)) return fixedText(d, separator);
+    if (shortDecimal(value, d)) return fixedText(d, separator);
     return detail::formatGeneralByDigits(value, separator);
 }
 
@@ -418,7 +414,7 @@ std::string formatFixed2(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     if (separator.empty()) separator = ".";
     std::uint64_t hundredths = 0;
-    if (separator.size() <= kShortSeparator && directHundredths(value, hundredths)) {
+    if (directHundredths(value, hundredths)) {
         return fixedText(hundredthsDecimal(value, hundredths), separator);
     }
     detail::LeadingDigits digits;
@@ -426,7 +422,7 @@ std::string formatFixed2(double value, std::string_view separator) {
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
     // printed: the rounding is one division by 10^(16-e), the remainder
     // against half of it, and the kept digits are the hundredths.
-    if (digits.e > 13 || separator.size() > kShortSeparator) return fixed2Text(value, digits, separator);
+    if (digits.e > 13) return fixed2Text(value, digits, separator);
     if (digits.digits != 0 && digits.e >= -2) {
         const auto j = static_cast<std::size_t>(16 - digits.e);
         std::uint64_t rest;

@@ -384,7 +384,7 @@ double storedValue(std::string_view text, std::string_view separator, bool plain
     using namespace detail;
     PlainNumber number;
     if (!plain || !scanPlainNumber(text, separator[0], number)) return store(parseNumberGeneral(text, separator));
-    if (number.fraction == 0 && number.digits != 0) return detail::storedInteger(number.negative, number.digits);
+    if (number.fraction == 0 && number.digits != 0) return storedInteger(number.negative, number.digits);
     return store(plainValue(number));
 }
 
