@@ -90,6 +90,11 @@ const FormatCase kFixed2[] = {
     // Exactly 1000.00499999999999995452...: its 18 leading digits round to
     // ...500000, so the third decimal is 5.
     {"EighteenDigitPreRounding", 1000.005, "1000,01"},
+    // The hundredths from the exact value times 100 are safe while its
+    // fraction lies at least 2^-10 from one half; these two lie between
+    // 2^-12 and 2^-10 from it, where only the leading digits decide.
+    {"HalfHundredthInsideTheMarginRoundsUp", 1038827485496.245, "1038827485496,25"},
+    {"HalfHundredthInsideTheMarginRoundsUpToo", 1044110331578.745, "1044110331578,75"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatGeneral, testing::ValuesIn(kGeneral),

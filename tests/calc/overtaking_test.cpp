@@ -168,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Gleitkommaüberlauf"},
         FaultCase{"DistanceBeyondBinary64", {1e308, 1.7e308, 0, 0}, FloatFault::Overflow,
                   "Gleitkommaüberlauf"},
+        // s = 1.7976931348623157e308 + 2^970 - 0 rounds up to 2^1024.
+        FaultCase{"SumCarriesIntoTheTopBinadeAndOverflows",
+                  {-100, 100, 1.7976931348623157e308, 0x1p970}, FloatFault::Overflow,
+                  "Gleitkommaüberlauf"},
         FaultCase{"InfiniteLength", {100, 105, kInf, 15}, FloatFault::Overflow,
                   "Gleitkommaüberlauf"},
         FaultCase{"NaNSpeed", {std::nan(""), 105, 15, 15}, FloatFault::InvalidOperation,
@@ -252,6 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Gleitkommaüberlauf"},
         ReadFaultCase{"OverflowBeforeLaterBadText", {"100", "1E400", "abc", ""}, false,
                       "Gleitkommaüberlauf"},
+        // ':' follows '9' in ASCII.
+        ReadFaultCase{"DigitsReaderTakesNoColon", {"1:", "105", "15", "15"}, true,
+                      "'1:' ist kein gültiger Gleitkommawert"},
         ReadFaultCase{"LastLength", {"100", "105", "15", "-1E309"}, false,
                       "Gleitkommaüberlauf"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -262,6 +269,13 @@ TEST(ReadInput, EachTextStoredToBinary64) {
     EXPECT_EQ(input.v2, 0.0);
     EXPECT_TRUE(std::signbit(input.L1));
     EXPECT_EQ(input.L2, 2782.4999999999995);
+}
+
+// A separator that follows the digits in ASCII is read as a separator.
+TEST(ReadInput, ColonSeparatorIsNoDigit) {
+    const OvertakingInput input = calc::readInput("1:5", "105", "15", "2:25", ":");
+    EXPECT_EQ(input.v1, 1.5);
+    EXPECT_EQ(input.L2, 2.25);
 }
 
 TEST(OrderVehicles, ExchangeIsStrictAndWhole) {
