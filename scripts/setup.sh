@@ -8,8 +8,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libx11-dev
-  # run: the stand-in for "MS Sans Serif"
-  fonts-liberation
+  # run: the stand-in for "MS Sans Serif" (either package; the tests try both)
+  fonts-liberation2 fonts-liberation
   # tests, benchmark, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   clang-14 libclang-rt-14-dev

@@ -81,7 +81,7 @@ done
 need "the X platform plugin" "$qtplugins/platforms/libqxcb.so"
 need "the toolkit's German translations" "$qttranslations/qtbase_de.qm"
 for style in regular bold; do
-  match=$(fc-match -f '%{family[0]}|%{file}' "Liberation Sans:$style")
+  match=$(fc-match -f '%{family[0]}|%{file}' "Liberation Sans:$style") || exit
   if [[ ${match%%|*} != "Liberation Sans" ]]; then
     fail "Liberation Sans ($style) is not installed here; fontconfig offers $match"
   else
