@@ -51,17 +51,18 @@ OvertakingOutcome computeStepwise(const OvertakingInput& input) {
     using namespace detail;
     OvertakingOutcome outcome;
     // Every stored quantity is kept as rounded() gives it, the binary64
-    // value in the extended format, and unpacked only once.
+    // value in the extended format.
     const Extended v1 = operand(input.v1);
     const Extended v2 = operand(input.v2);
-    const Extended gap1 = halved(v1);
-    const Extended gap2 = halved(v2);
+    const Extended two = fromInteger(2);
+    const Extended gap1 = rounded(divide(v1, two));
+    const Extended gap2 = rounded(divide(v2, two));
     const Extended L1 = operand(input.L1);
     const Extended L2 = operand(input.L2);
-    const Extended s = storedSum({L1, L2, gap1, gap2});
+    const Extended s = rounded(add(add(add(L1, L2), gap1), gap2));
     const Extended u1 = rounded(divide(v1, kKmhPerMsDivisor));
     const Extended u2 = rounded(divide(v2, kKmhPerMsDivisor));
-    const Extended du = storedSum({u2, negate(u1)});
+    const Extended du = rounded(subtract(u2, u1));
     const Extended t = quotient(s, du);
     const Extended w = rounded(multiply(t, u2));
     outcome.t = store(t);
