@@ -59,6 +59,22 @@ inline Extended magnitude(Extended x) { return Extended(false, x.exponent(), x.s
 
 // ------------------------------------------------------------- rounding
 
+// n / 2^shift rounded to the nearest integer, ties to even, for
+// 1 <= shift <= 64: the bits shifted out against one half of the last
+// place kept.
+//   shiftRightRounded(0b1011, 2) -> 3 (2.75)
+//   shiftRightRounded(0b1010, 2) -> 2 (2.5, to even)
+//   shiftRightRounded(0b1110, 2) -> 4 (3.5, to even)
+constexpr std::uint64_t shiftRightRounded(std::uint64_t n, int shift) {
+    assert(shift >= 1 && shift <= 64);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    // For 64 the quotient is 0, and only more than one half rounds up.
+    if (shift == 64) return n > half ? 1 : 0;
+    const std::uint64_t kept = n >> shift;
+    const std::uint64_t rest = n & (2 * half - 1);
+    return kept + (rest > half || (rest == half && (kept & 1)) ? 1 : 0);
+}
+
 // The value (high x 2^64 + low) x 2^(exponent - 127), high's top bit set,
 // rounded to 64 bits; a lost bit below low's last must be ORed into it
 // (sticky), which leaves every decision the same as the exact value's.
@@ -251,7 +267,7 @@ inline Extended divide(Extended a, const Divisor& b) {
 // -------------------------------------------------------- leaving the unit
 
 // A 64-bit significand with its top bit set rounded to binary64's 53 bits,
-// to nearest, ties to even, without a branch: the 11 bits below the last
+// to nearest, ties to even: shiftRightRounded(sig, 11) without a branch, the 11 bits below the last
 // place plus 2^10 - 1 carry into it when they exceed half of it, and with
 // the last bit added as well a tie goes to even. The result is 2^53 when
 // the rounding carried into the next binade.
@@ -289,19 +305,10 @@ inline bool toDouble(Extended x, double& result) {
         // 53 bits are kept for a normal result, fewer below 2^-1022.
         int shift = 11;
         if (exponent < kMinNormalExponent) shift += kMinNormalExponent - exponent;
-        std::uint64_t m = 0;
-        if (shift < 64) {
-            const std::uint64_t sig = x.significand();
-            m = sig >> shift;
-            const std::uint64_t rest = sig & ((std::uint64_t{1} << shift) - 1);
-            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-            if (rest > half || (rest == half && (m & 1))) ++m;
-        } else if (shift == 64) {
-            // Between 2^-1075 and 2^-1074: the tie at 2^-1075 goes to zero.
-            m = x.significand() > (std::uint64_t{1} << 63) ? 1 : 0;
-        }
+        // Below 2^-1075 nothing is left; the tie at 2^-1075 goes to zero.
+        std::uint64_t m = shift <= 64 ? shiftRightRounded(x.significand(), shift) : 0;
         if (exponent >= kMinNormalExponent) {
-            if (UEBERHOLEN_RARELY(m >> 53)) {
+            if (m >> 53) {
                 m >>= 1;
                 ++exponent;
             }
@@ -323,14 +330,7 @@ inline std::uint64_t roundToInteger(Extended x) {
     assert(!x.negative() && (x.isZero() || x.exponent() <= 63));
     if (x.isZero() || x.exponent() < -1) return 0;
     if (x.exponent() >= 63) return x.significand();
-    const int shift = 63 - x.exponent();
-    const std::uint64_t sig = x.significand();
-    if (shift == 64) return sig > (std::uint64_t{1} << 63) ? 1 : 0;
-    std::uint64_t n = sig >> shift;
-    const std::uint64_t rest = sig & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (n & 1))) ++n;
-    return n;
+    return shiftRightRounded(x.significand(), 63 - x.exponent());
 }
 
 // ------------------------------------------------------- powers of ten
