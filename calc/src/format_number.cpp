@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "binary64.h"
 #include "extended_arith.h"
@@ -55,8 +56,6 @@ UEBERHOLEN_INLINE char* putDigitsBefore(char* end, std::uint64_t n) {
     return end;
 }
 
-
-
 // Rounds the 18 leading digits to k = min(keep, 15) significant digits in
 // d: digit k+1 from 5 to 9 rounds up, which is the remainder below digit k
 // against 5 x 10^(17-k); 0 to 4 truncates. Trailing zeros go, and a zero
@@ -94,15 +93,11 @@ void roundToDigits(bool negative, detail::LeadingDigits digits, int keep, Decima
     putDigitsBefore(d.digits + count, q);
 }
 
-// A text being built, with the separator in place. The longest text without
-// it is 22 characters (a sign, 15 digits and padding zeros up to e = 15 and
-// two decimals, or "-0," + "000" + 15 digits, or "-" + 15 digits + "E-324");
-// separators of up to kSeparatorRoom bytes fit beside them, and a longer one
-// goes in when the text is handed out.
+// A text being built, the separator put in whole where it goes.
 class Text {
 public:
     explicit Text(std::string_view separator) : separator_(separator) {}
-    void put(char c) { chars_[length_++] = c; }
+    void put(char c) { text_ += c; }
     void putZeros(int n) {
         for (int i = 0; i < n; ++i) put('0');
     }
@@ -110,34 +105,17 @@ public:
     void putDigits(const Decimal& d, int first, int n) {
         for (int i = first; i < first + n; ++i) put(d.digits[i]);
     }
-    void separate() {
-        separatorAt_ = length_;
-        if (separator_.size() <= kSeparatorRoom) {
-            for (char c : separator_) put(c);
-        }
-    }
-    std::string text() const {
-        const auto length = static_cast<std::size_t>(length_);
-        if (separatorAt_ < 0 || separator_.size() <= kSeparatorRoom) return std::string(chars_, length);
-        const auto at = static_cast<std::size_t>(separatorAt_);
-        std::string out;
-        out.reserve(length + separator_.size());
-        out.append(chars_, at);
-        out.append(separator_);
-        out.append(chars_ + at, length - at);
-        return out;
-    }
+    void separate() { text_ += separator_; }
+    // The text, handed out once it is complete.
+    std::string finish() { return std::move(text_); }
     // Digit i (0-based) of d, '0' beyond its count.
     static char digit(const Decimal& d, int i) {
         return i >= 0 && i < d.count ? d.digits[i] : '0';
     }
 
 private:
-    static constexpr std::size_t kSeparatorRoom = 16;
     std::string_view separator_;
-    char chars_[24 + kSeparatorRoom];
-    int length_ = 0;
-    int separatorAt_ = -1;
+    std::string text_;
 };
 
 // The sign and integer part of a non-zero decimal: d1...de padded with
@@ -162,7 +140,7 @@ std::string generalText(const Decimal& d, std::string_view separator) {
             text.putZeros(-d.e);
             text.putDigits(d, fractionStart, d.count - fractionStart);
         }
-        return text.text();
+        return text.finish();
     }
     if (d.negative) text.put('-');
     text.put(Text::digit(d, 0));
@@ -183,7 +161,7 @@ std::string generalText(const Decimal& d, std::string_view separator) {
         exponent /= 10;
     } while (exponent);
     while (n) text.put(reversed[--n]);
-    return text.text();
+    return text.finish();
 }
 
 using detail::isNegative;
@@ -381,7 +359,7 @@ std::string fixed2Text(double value, detail::LeadingDigits digits, std::string_v
     // Fraction digit j+1 is digit e+j of d1...dn.
     text.put(Text::digit(d, d.e));
     text.put(Text::digit(d, d.e + 1));
-    return text.text();
+    return text.finish();
 }
 
 // value's sign with hundredths / 100 and two decimals; a zero loses its sign.
