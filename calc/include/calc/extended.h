@@ -33,35 +33,25 @@ class Extended {
 public:
     constexpr Extended() = default;
     constexpr Extended(bool negative, std::int32_t exponent, std::uint64_t significand)
-        : significand_(significand),
-          signAndExponent_(std::uint64_t{negative} << 32 |
-                           static_cast<std::uint32_t>(significand ? exponent : 0)) {
+        : significand_(significand), exponent_(significand ? exponent : 0), negative_(negative) {
         assert(significand == 0 || (significand >> 63) != 0);
     }
 
-    constexpr bool negative() const { return (signAndExponent_ >> 32) != 0; }
-    constexpr std::int32_t exponent() const {
-        // The low word back to its signed value, without relying on a
-        // narrowing conversion of values above 2^31.
-        const auto low = static_cast<std::uint32_t>(signAndExponent_);
-        return low >> 31 ? -static_cast<std::int32_t>(~low) - 1 : static_cast<std::int32_t>(low);
-    }
+    constexpr bool negative() const { return negative_; }
+    constexpr std::int32_t exponent() const { return exponent_; }
     constexpr std::uint64_t significand() const { return significand_; }
     constexpr bool isZero() const { return significand_ == 0; }
 
     // The same bits: -0 and +0 differ.
     friend constexpr bool operator==(Extended a, Extended b) {
-        return a.significand_ == b.significand_ && a.signAndExponent_ == b.signAndExponent_;
+        return a.significand_ == b.significand_ && a.exponent_ == b.exponent_ && a.negative_ == b.negative_;
     }
     friend constexpr bool operator!=(Extended a, Extended b) { return !(a == b); }
 
 private:
-    // The exponent in the low 32 bits, the sign in bit 32: a value is two
-    // whole words. (A separate int and bool are written to memory piecewise
-    // and read back as one word, and that read waits until the writes have
-    // left the store buffer.)
     std::uint64_t significand_ = 0;
-    std::uint64_t signAndExponent_ = 0;
+    std::int32_t exponent_ = 0;
+    bool negative_ = false;
 };
 
 enum class FloatFault {
