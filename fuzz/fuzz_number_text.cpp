@@ -155,7 +155,7 @@ bool same(const calc::OvertakingOutcome& a, const calc::OvertakingOutcome& b) {
     return a.feasible == b.feasible && same(a.t, b.t) && same(a.w, b.w);
 }
 bool same(const calc::VehicleOrder& a, const calc::VehicleOrder& b) {
-    return a.exchanged == b.exchanged && a.texts == b.texts;
+    return a.texts == b.texts;
 }
 template <class A, class B>
 bool same(const std::pair<A, B>& a, const std::pair<A, B>& b) {
@@ -538,8 +538,8 @@ void checkCalculation(calc::OvertakingInput input, std::string_view separator) {
     });
     const calc::OvertakingInput after = ordered.first;
     const calc::VehicleOrder& order = ordered.second;
-    CHECK(order.exchanged == (given.v1 > given.v2));
-    if (order.exchanged) {
+    CHECK(order.exchanged() == (given.v1 > given.v2));
+    if (order.exchanged()) {
         CHECK(same(after, calc::OvertakingInput{given.v2, given.v1, given.L2, given.L1}));
         const double fields[4] = {after.v1, after.v2, after.L1, after.L2};
         for (int i = 0; i < 4; ++i) {

@@ -178,7 +178,7 @@ void TForm1::RechnenClick() {
                                                   utf8(ui.E_L2), separator_);
 
     const calc::VehicleOrder order = calc::orderVehicles(input, separator_);
-    if (order.exchanged) {
+    if (order.exchanged()) {
         showText(ui.E_v1, QString::fromStdString(order.texts[0]));
         showText(ui.E_v2, QString::fromStdString(order.texts[1]));
         showText(ui.E_L1, QString::fromStdString(order.texts[2]));

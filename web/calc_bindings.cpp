@@ -73,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE int callOrderVehicles(double v1, double v2, double L1, doub
         calc::OvertakingInput input = inputOf(v1, v2, L1, L2);
         const calc::VehicleOrder order = calc::orderVehicles(input, {separator, separatorSize});
         keep(input);
-        result.flag = order.exchanged;
+        result.flag = order.exchanged();
         result.texts = order.texts;
         return 0;
     } catch (const std::exception& error) {

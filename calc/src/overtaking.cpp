@@ -28,19 +28,11 @@ OvertakingInput readInput(std::string_view v1, std::string_view v2,
     return OvertakingInput{a, b, c, d};
 }
 
-// Each text is made in its place, and nothing is cleared first.
-VehicleOrder::VehicleOrder(const OvertakingInput& input, std::string_view separator)
-    : exchanged(true),
-      texts(detail::formatGeneralOfFour(input.v1, input.v2, input.L1, input.L2, separator)) {}
-
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
-    // The values are read one by one: read as a pair right after readInput
-    // stored them one by one, they stall.
-    const double v1 = input.v1, v2 = input.v2;
-    if (!detail::greater(v1, v2)) return VehicleOrder();
-    const double L1 = input.L1, L2 = input.L2;
-    input = OvertakingInput{v2, v1, L2, L1};
-    return VehicleOrder(input, separator);
+    if (!detail::greater(input.v1, input.v2)) return {};
+    std::swap(input.v1, input.v2);
+    std::swap(input.L1, input.L2);
+    return {detail::formatGeneralOfFour(input.v1, input.v2, input.L1, input.L2, separator)};
 }
 
 namespace {

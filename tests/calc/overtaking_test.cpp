@@ -69,7 +69,7 @@ TEST_P(WorkedCases, WholeCalculation) {
     auto input = calc::readInput(withSeparator(c.texts[0], sep), withSeparator(c.texts[1], sep),
                                  withSeparator(c.texts[2], sep), withSeparator(c.texts[3], sep), sep);
     const calc::VehicleOrder order = calc::orderVehicles(input, sep);
-    ASSERT_EQ(order.exchanged, c.exchanged);
+    ASSERT_EQ(order.exchanged(), c.exchanged);
     if (c.exchanged) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(order.texts[i], withSeparator(c.writtenBack[i], sep)) << i;
     }
@@ -197,7 +197,7 @@ class EqualSpeeds : public testing::TestWithParam<std::pair<const char*, const c
 
 TEST_P(EqualSpeeds, NotFeasible) {
     auto input = calc::readInput(GetParam().first, GetParam().second, "10", "10", ",");
-    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged);
+    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged());
     EXPECT_FALSE(calc::computeOvertaking(input).feasible);
 }
 
@@ -280,12 +280,12 @@ TEST(ReadInput, ColonSeparatorIsNoDigit) {
 
 TEST(OrderVehicles, ExchangeIsStrictAndWhole) {
     OvertakingInput input{100, 100, 1, 2};
-    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged);
+    EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged());
     EXPECT_EQ(input.L1, 1);
 
     input = {105, 100, 4.5, 20};
     const calc::VehicleOrder order = calc::orderVehicles(input, ",");
-    ASSERT_TRUE(order.exchanged);
+    ASSERT_TRUE(order.exchanged());
     EXPECT_EQ(input.v1, 100);
     EXPECT_EQ(input.v2, 105);
     EXPECT_EQ(input.L1, 20);
@@ -305,7 +305,7 @@ TEST(OrderVehicles, TextsAreFormatGeneralOfEachValue) {
         for (const std::string separator : {"", ",", "0123456789abcdefg"}) {
             OvertakingInput input = row;
             const calc::VehicleOrder order = calc::orderVehicles(input, separator);
-            ASSERT_TRUE(order.exchanged);
+            ASSERT_TRUE(order.exchanged());
             const std::array<std::string, 4> expected{
                 calc::formatGeneral(input.v1, separator), calc::formatGeneral(input.v2, separator),
                 calc::formatGeneral(input.L1, separator), calc::formatGeneral(input.L2, separator)};

@@ -25,7 +25,7 @@ int main() {
             calc::OvertakingInput input =
                 calc::readInput(fields[0], fields[1], fields[2], fields[3], separator);
             const calc::VehicleOrder order = calc::orderVehicles(input, separator);
-            if (order.exchanged) {
+            if (order.exchanged()) {
                 texts = order.texts[0] + '|' + order.texts[1] + '|' + order.texts[2] + '|' +
                         order.texts[3];
             }

@@ -38,18 +38,12 @@ struct OvertakingOutcome {
     double w = 0;  // distance covered by vehicle 2 meanwhile, m
 };
 
-// The four texts of v1, v2, L1, L2 for the input fields after an exchange.
+// What orderVehicles did: after an exchange the texts of v1, v2, L1 and L2
+// for the input fields, none of them empty; otherwise four empty texts.
 struct VehicleOrder {
-    // No exchange: exchanged is false and the texts are empty. (A body of
-    // its own rather than = default, so that value-initializing one does not
-    // clear the whole object first.)
-    VehicleOrder() {}
-    // An exchange: exchanged is true, and the texts are formatGeneral of the
-    // input's v1, v2, L1 and L2, in that order.
-    VehicleOrder(const OvertakingInput& exchanged, std::string_view separator);
+    std::array<std::string, 4> texts;
 
-    bool exchanged = false;
-    std::array<std::string, 4> texts;  // empty unless exchanged
+    bool exchanged() const { return !texts[0].empty(); }
 };
 
 // Converts the texts in the order v1, v2, L1, L2 with parseNumber, each
