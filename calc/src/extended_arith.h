@@ -82,6 +82,7 @@ constexpr std::uint64_t shiftRightRounded(std::uint64_t n, int shift) {
 inline std::uint64_t roundWideSignificand(int& exponent, std::uint64_t high, std::uint64_t low) {
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
     if (low > half || (low == half && (high & 1))) {
+        // Rare: BM_Multiply and BM_StageCompute/start with clang.
         if (UEBERHOLEN_RARELY(++high == 0)) {
             high = half;
             ++exponent;
@@ -225,6 +226,7 @@ inline std::uint64_t quotientSignificand(std::uint64_t as, std::uint64_t bs, std
     }
     const std::uint64_t rest = bs - remainder;
     if (remainder > rest || (remainder == rest && (q & 1))) {
+        // Rare: BM_DivideByConstant and BM_StageCompute/start with clang.
         if (UEBERHOLEN_RARELY(++q == 0)) {
             q = std::uint64_t{1} << 63;
             ++exponent;

@@ -38,7 +38,14 @@ struct Decimal {
     int e = 0;
 };
 
+// The six forced inlines of this file make a text with no call but the
+// ones the text needs; taken out together, one pipeline counts (callgrind)
+// 1,285 instructions against 1,205 with gcc 12 and 1,254 against 1,179
+// with clang 14 on BM_Exact/start, 1,792 against 1,548 and 1,835 against
+// 1,561 on BM_Exact/exchange. Each names the row it is on.
+
 // n's decimal digits, written backwards to end at end; returns the first.
+// Forced inline: BM_StagePrint/start, BM_StageOrder/exchange.
 UEBERHOLEN_INLINE char* putDigitsBefore(char* end, std::uint64_t n) {
     while (n >= 100) {
         const auto pair = static_cast<std::size_t>(n % 100) * 2;
@@ -188,7 +195,10 @@ int digitCount(std::uint64_t n) {
 // n characters '0', as the iterator range that std::string's range
 // constructor takes. That constructor is a template made in the caller, so
 // a short text is built with no call into the C++ library, whose assign()
-// and append() alone cost more than writing the digits.
+// and append() alone cost more than writing the digits: with
+// std::string(15, '0') instead, BM_Exact/start counts 1,297 instructions
+// against 1,205 with gcc 12 (1,276 against 1,179 with clang 14), and
+// BM_Exact/exchange 1,824 against 1,548 (1,852 against 1,561).
 class ZeroChars {
 public:
     using iterator_category = std::random_access_iterator_tag;
@@ -223,7 +233,8 @@ private:
 // A text of n zeros, to be written over in place. Up to 15 characters,
 // which the common libraries keep in the string's own buffer, it is filled
 // to 15 by constant-size stores and cut to n, so that no call is left at
-// all; a longer one is filled to its size.
+// all; a longer one is filled to its size. Forced inline:
+// BM_StagePrint/start, BM_StageOrder/exchange.
 UEBERHOLEN_INLINE std::string zeros(std::size_t n) {
     constexpr std::size_t kShortText = 15;
     std::string text(ZeroChars(0), ZeroChars(kShortText));
@@ -248,9 +259,10 @@ struct ExactDecimal {
 // (leading zeros included), written straight into the text, which starts
 // as zeros of the final length. (Copying a text built byte by byte
 // elsewhere would read back, as whole words, bytes the processor has not
-// yet written: a stall longer than all the rest.) Inlined: called, it
-// would take the separator through the stack in two halves and read it
-// back whole, which stalls as well.
+// yet written: a stall longer than all the rest.) Forced inline
+// (BM_StagePrint/start, BM_StageOrder/exchange): called, it would take the
+// separator through the stack in two halves and read it back whole, which
+// stalls as well.
 UEBERHOLEN_INLINE std::string fixedText(const ExactDecimal& d, std::string_view separator) {
     const auto integerEnd = std::size_t{d.negative} + static_cast<std::size_t>(digitCount(d.integer));
     const std::size_t tail = d.fraction > 0 ? separator.size() + static_cast<std::size_t>(d.fraction) : 0;
@@ -288,6 +300,7 @@ constexpr std::uint64_t kShortMultipliers[11] = {
 // m x 5^f / 10^f with f fraction digits, the last of which is non-zero for
 // odd m. Returns false for any other value.
 //   shortDecimal(4.5, d) -> true, d = {false, 4, 5, 1}
+// Forced inline: BM_StageOrder/exchange.
 UEBERHOLEN_INLINE bool shortDecimal(double value, ExactDecimal& d) {
     // Zeros and subnormals lie below 2^-10; a normal number's significand
     // needs no normalizing here, only its trailing zeros dropped.
@@ -322,6 +335,7 @@ UEBERHOLEN_INLINE bool shortDecimal(double value, ExactDecimal& d) {
 // floor(z + 1/2) = floor(y + 1/2) unless y's fraction lies within 2^-10 of
 // one half. Returns false there, and for other values.
 //   directHundredths(2782.4999999999995, h) -> true, h = 278250
+// Forced inline: BM_StagePrint/start.
 UEBERHOLEN_INLINE bool directHundredths(double value, std::uint64_t& hundredths) {
     const std::uint64_t bits = detail::bitsOf(value);
     const auto biased = static_cast<int>(detail::exponentField(bits));
@@ -367,7 +381,9 @@ ExactDecimal hundredthsDecimal(double value, std::uint64_t hundredths) {
     return {hundredths != 0 && isNegative(value), hundredths / 100, hundredths % 100, 2};
 }
 
-// formatGeneral for a non-empty separator, the shortcut inlined.
+// formatGeneral for a non-empty separator, the shortcut forced inline into
+// formatGeneral and into each of the exchange's four texts:
+// BM_StageOrder/exchange.
 UEBERHOLEN_INLINE std::string generalTextOf(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
     ExactDecimal d;

@@ -1,5 +1,9 @@
 // Hints to the compiler where its own estimates cost time, with no effect on
 // any result; other compilers ignore them.
+//
+// House rule: every use of a hint, and every layout chosen for speed, names
+// beside it the row of bench/pipeline_bench.cpp (scripts/bench.sh) that
+// shows it pays; one that no row shows is taken out.
 #pragma once
 
 // A carry into the next binade is rare. As a branch it is predicted and

@@ -84,7 +84,7 @@ struct Stored {
 constexpr std::uint32_t kLowestField = kExponentBias - 400;
 constexpr std::uint32_t kHighestField = kExponentBias + 400;
 
-UEBERHOLEN_INLINE bool unpack(double value, Stored& x) {
+bool unpack(double value, Stored& x) {
     const std::uint64_t bits = detail::bitsOf(value);
     const std::uint32_t field = detail::exponentField(bits);
     x.negative = (bits & detail::kSignBit) != 0;
@@ -97,9 +97,11 @@ UEBERHOLEN_INLINE bool unpack(double value, Stored& x) {
 // A 64-bit significand with its top bit set, value sig x 2^(e - 63),
 // stored: rounded to 53 bits, to nearest, ties to even, exactly as
 // detail::rounded does in the normal range.
-UEBERHOLEN_INLINE Stored storeSignificand(bool negative, int e, std::uint64_t sig) {
+Stored storeSignificand(bool negative, int e, std::uint64_t sig) {
     assert(sig >> 63);
     std::uint64_t m = detail::roundedSignificand(sig);
+    // Rare (BM_StageCompute/start with clang: a predicted branch, not a
+    // select on the chain of every step).
     if (UEBERHOLEN_RARELY(m >> 53)) {
         m >>= 1;
         ++e;
@@ -116,7 +118,7 @@ UEBERHOLEN_INLINE Stored storeSignificand(bool negative, int e, std::uint64_t si
 // for a zero sum, whose sign the adds' rules decide, leaving both to the
 // stepwise path.
 template <typename... Terms>
-UEBERHOLEN_INLINE bool exactSum(Stored& sum, const Terms&... terms) {
+bool exactSum(Stored& sum, const Terms&... terms) {
     static_assert(sizeof...(Terms) <= 4, "four terms below 2^61 keep every partial sum below 2^63");
     assert(((terms.m >> 52 == 1) && ...));
     int top = -(1 << 20), bottom = 1 << 20;
@@ -138,20 +140,22 @@ UEBERHOLEN_INLINE bool exactSum(Stored& sum, const Terms&... terms) {
 
 // The quotient and the product of stored values rounded once to 64 bits and
 // stored, as detail::divide and detail::multiply and then detail::rounded
-// give them.
+// give them. The quotient, called three times, and metresPerSecond are
+// forced inline for clang 14, which keeps the quotient a call otherwise:
+// BM_Exact/start, 1,219 instructions against 1,179 (callgrind).
 UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs,
                                         std::uint64_t reciprocal) {
     const std::uint64_t q = detail::quotientSignificand(as, bs, reciprocal, e);
     return storeSignificand(negative, e, q);
 }
 
-UEBERHOLEN_INLINE Stored storedProduct(const Stored& a, const Stored& b) {
+Stored storedProduct(const Stored& a, const Stored& b) {
     int e = a.e + b.e;
     const std::uint64_t p = detail::productSignificand(a.m << 11, b.m << 11, e);
     return storeSignificand(a.negative != b.negative, e, p);
 }
 
-UEBERHOLEN_INLINE bool pack(const Stored& x, double& value) {
+bool pack(const Stored& x, double& value) {
     if (x.e < detail::kMinNormalExponent || x.e > detail::kMaxNormalExponent) return false;
     value = detail::doubleOf((x.negative ? detail::kSignBit : 0) |
                             static_cast<std::uint64_t>(x.e + kExponentBias) << kFractionBits |

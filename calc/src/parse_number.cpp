@@ -8,7 +8,6 @@
 #include "checked_ops.h"
 #include "extended_arith.h"
 #include "general_paths.h"
-#include "hints.h"
 #include "parse_stored.h"
 
 namespace calc {
@@ -317,7 +316,7 @@ Extended convert(ScannedNumber number, std::string_view text) {
 // A separator that could also be read as a blank, a sign, a digit or the
 // exponent's letter makes the general reader's order of tests decide (with
 // " " as separator, " 5" is 5, its blank skipped); such texts go there.
-UEBERHOLEN_INLINE bool isPlainSeparator(std::string_view separator) {
+bool isPlainSeparator(std::string_view separator) {
     if (separator.size() != 1) return false;
     const char c = separator[0];
     return c != ' ' && c != '+' && c != '-' && c != 'E' && c != 'e' && !isDigit(c);
@@ -333,9 +332,8 @@ struct PlainNumber {
     std::size_t fraction = 0;
 };
 
-// Returns false for any text that is not plain. Inlined into both readers,
-// which take it for every field.
-UEBERHOLEN_INLINE bool scanPlainNumber(std::string_view text, char separator, PlainNumber& number) {
+// Returns false for any text that is not plain.
+bool scanPlainNumber(std::string_view text, char separator, PlainNumber& number) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     if (i < n && (text[i] == '+' || text[i] == '-')) {

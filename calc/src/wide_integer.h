@@ -135,7 +135,8 @@ inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t lo
         --q.high;
         r += divisor;
     }
-    // Rare: the estimate is one too small.
+    // Rare: the estimate is one too small (BM_Divide, BM_DivideByConstant
+    // and BM_StageCompute/start with clang).
     if (UEBERHOLEN_RARELY(r >= divisor)) {
         ++q.high;
         r -= divisor;
