@@ -8,7 +8,8 @@
 # reference that writes its four texts back, the exact pipeline's stages,
 # and each extended primitive beside its x87 instruction. The repetitions
 # of all benchmarks are interleaved in random order, so that a passing load
-# on the machine falls on all of them alike.
+# on the machine falls on all of them alike. Then the same for the pipeline
+# built with Debian's hardening flags.
 #   scripts/bench.sh [--compiler=gcc|clang] [extra Google Benchmark options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,28 +23,39 @@ case $compiler in
   clang) cc=clang-14 cxx=clang++-14 ;;
   *) echo "usage: $0 [--compiler=gcc|clang] [benchmark options...]" >&2; exit 2 ;;
 esac
-build="$root/build-bench-$compiler"
+# The pipeline is built twice: plain, and with Debian's hardening flags
+# (UEBERHOLEN_HARDENING, as the package and scripts/run.sh build it); each
+# binary's times are compared with its own references, built alike.
+jsons=()
+for hardening in OFF ON; do
+  build="$root/build-bench-$compiler"
+  [[ $hardening == ON ]] && build+="-hardened"
+  CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DUEBERHOLEN_HARDENING=$hardening \
+    -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target pipeline_bench >/dev/null
 
-CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON
-cmake --build "$build" -j "$(nproc)" --target pipeline_bench
+  json="$build/pipeline_bench.json"
+  "$build/bench/pipeline_bench" \
+    --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$json" --benchmark_out_format=json "$@" </dev/null
+  jsons+=("$json")
+done
 
-json="$build/pipeline_bench.json"
-"$build/bench/pipeline_bench" \
-  --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_out="$json" --benchmark_out_format=json "$@" </dev/null
-
-python3 - "$json" "$compiler" <<'PY'
+python3 - "$compiler" "${jsons[@]}" <<'PY'
 import json, sys
 
-with open(sys.argv[1]) as f:
-    runs = json.load(f)["benchmarks"]
-median = {r["run_name"]: r["cpu_time"] for r in runs
-          if r.get("aggregate_name") == "median"}
+def medians(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    return {r["run_name"]: r["cpu_time"] for r in runs
+            if r.get("aggregate_name") == "median"}
 
-print(f"compiler {sys.argv[2]}, medians")
+median = medians(sys.argv[2])
+hardened = medians(sys.argv[3])
+
+print(f"compiler {sys.argv[1]}, medians")
 for case in ("start", "exchange"):
     exact = median[f"BM_Exact/{case}"]
     naive = median[f"BM_Naive/{case}"]
@@ -62,4 +74,12 @@ for op in ("Add", "Multiply", "Divide", "DivideByConstant", "Store"):
         line += f" (x87 {median[x87]:.2f} ns)"
     print(line)
 print(f"LeadingDigits: {median['BM_LeadingDigits']:.2f} ns")
+
+print("hardened build (Debian's flags), against its own references:")
+for case in ("start", "exchange"):
+    exact = hardened[f"BM_Exact/{case}"]
+    standard = hardened[f"BM_Standard/{case}"]
+    print(f"  {case}: exact {exact:.1f} ns, standard {standard:.1f} ns, "
+          f"ratio exact/standard = {exact / standard:.2f}; "
+          f"exact hardened/plain = {exact / median[f'BM_Exact/{case}']:.2f}")
 PY

@@ -24,6 +24,8 @@ packages=(
   qt6-translations-l10n
   # packaging checks
   desktop-file-utils appstream libxml2-utils dpkg-dev file
+  # the package against Debian's standards, and two builds of it compared
+  lintian devscripts diffoscope-minimal
 )
 
 # the web edition: its compiler, a browser for its tests, the static server;

@@ -3,7 +3,10 @@
 # checks its name, control fields and files, and that it declares every
 # package the program needs at run time on this system: the owners of the
 # libraries it links, of the X platform plugin, of the font it asks for and
-# of the toolkit's German translations.
+# of the toolkit's German translations. Then that it meets Debian's own
+# standards: lintian --pedantic finds nothing, the program is hardened as
+# Debian builds its own (hardening-check), and its changelog names the
+# package's version and maintainer.
 #   check-deb.sh CPACK BUILD_DIR PROJECT_VERSION APP_ID QT_PLUGIN_DIR QT_TRANSLATIONS_DIR
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -27,6 +30,10 @@ expected=$(LC_ALL=C sort <<EOF
 ./usr/share/applications/$id.desktop
 ./usr/share/icons/hicolor/scalable/apps/$id.svg
 ./usr/share/metainfo/$id.metainfo.xml
+./usr/share/man/man1/ueberholen.1.gz
+./usr/share/man/de/man1/ueberholen.1.gz
+./usr/share/doc/ueberholen/changelog.gz
+./usr/share/doc/ueberholen/copyright
 EOF
 )
 if [[ $listed != "$expected" ]]; then
@@ -114,3 +121,42 @@ for item in "${items[@]}"; do
   done
   $ok || fail "no installed package satisfies the dependency '${item# }'"
 done
+
+# Debian's standards. lintian's tags at every level, info and pedantic
+# included; "E:", "W:", "I:", "P:" and "X:" lines are tags, "N:" notes.
+report=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" 2>&1 |
+  grep -v '^running with root privileges is not recommended!$') || true
+tags=$(grep -E '^[EWIPX]: ' <<<"$report" || true)
+[[ -z $tags ]] || fail "lintian:"$'\n'"$tags"
+
+# The hardening of every Debian binary: any "no" is a failure, but for
+# control flow integrity, which needs every linked object marked for it.
+# Debian 12's C library start files (Scrt1.o, crti.o, crtn.o) are not, so
+# no program linked on Debian 12 carries the mark; what can be checked is
+# that the program's own code is built for it: every global function of the
+# build's program starts with endbr64.
+hardening=$(hardening-check "$program" 2>&1) || true
+while IFS= read -r line; do
+  case $line in
+    *"Control flow integrity: no"*) ;;
+    *": no"*) fail "hardening-check: ${line# }" ;;
+  esac
+done <<<"$hardening"
+if [[ $arch == amd64 ]]; then
+  unmarked=$(objdump -d -j .text --no-show-raw-insn "$build/ueberholen" | awk '
+    NR == FNR { if ($2 ~ /^[TW]$/) global[$3] = 1; next }
+    /^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); getline
+                          if (name in global && $2 != "endbr64") print name }
+  ' <(nm --defined-only "$build/ueberholen") - | grep -v -x -E '_start|_init|_fini' || true)
+  [[ -z $unmarked ]] || fail "$(wc -l <<<"$unmarked") functions do not start with endbr64" \
+    "(built without -fcf-protection), among them: $(head -n 5 <<<"$unmarked" | tr '\n' ' ')"
+fi
+
+# The changelog's latest entry is this package's version, from its maintainer.
+changelog=$scratch/root/usr/share/doc/ueberholen/changelog.gz
+if [[ -f $changelog ]]; then
+  gunzip -c "$changelog" >"$scratch/changelog"
+  expect_equal "changelog version" "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" "$version"
+  expect_equal "changelog maintainer" "$(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer)" \
+    "$(dpkg-deb -f "$deb" Maintainer)"
+fi

@@ -18,7 +18,11 @@ metainfo=share/metainfo/$id.metainfo.xml
 expect_files "installed tree" "$prefix" "bin/ueberholen
 $desktop
 $icon
-$metainfo"
+$metainfo
+share/man/man1/ueberholen.1.gz
+share/man/de/man1/ueberholen.1.gz
+share/doc/ueberholen/changelog.gz
+share/doc/ueberholen/copyright"
 cd "$prefix"
 
 # The program: an executable that finds its libraries where the system
