@@ -22,6 +22,7 @@
 #include "Fonts.h"
 #include "calc/calc.h"
 #include "calc/error_text.h"
+#include "calc/utf16.h"
 
 namespace {
 
@@ -201,7 +202,8 @@ QString Application::errorText(const std::exception& error) {
 }
 
 QString Application::isolatedUserText(const QString& text) {
-    return fromUtf8(calc::isolatedUserText(text.toStdString()));
+    return fromUtf8(calc::isolatedUserText(
+        calc::utf8FromUtf16({QStringView(text).utf16(), static_cast<std::size_t>(text.size())})));
 }
 
 void Application::showMessageBox(const QString& caption, const QString& text, QWidget* over) {

@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "calc/calc.h"
+#include "calc/utf16.h"
 
 TForm1* Form1 = nullptr;
 
@@ -26,7 +27,12 @@ constexpr QPoint kPosition(192, 114);
 // The four row captions end here, 30 pixels left of vehicle 1's fields.
 constexpr int kCaptionRight = 258;
 
-std::string utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
+// A lone surrogate in a field (from a paste or an input method) becomes
+// U+FFFD, as in the page, where QString's own conversion would make it '?'.
+std::string utf8(const QLineEdit* edit) {
+    const QString text = edit->text();
+    return calc::utf8FromUtf16({QStringView(text).utf16(), static_cast<std::size_t>(text.size())});
+}
 
 }  // namespace
 

@@ -8,23 +8,26 @@
 //   computeOvertaking(input)             -> { feasible, w, t }
 //   formatFixed2(value, separator)       -> { text }
 //   readInput("100", "105", "15", "4,5", ",") -> { input: { v1: 100, v2: 105, L1: 15, L2: 4.5 } }
-// Texts go in as UTF-8, NUL characters included (the library is given each
-// text's size), and come back decoded from the bytes the library wrote.
+// Texts go in as their UTF-16 code units, NUL characters and lone
+// surrogates included (the bindings are given each text's length and make
+// the library's UTF-8 of it), and come back decoded from the bytes the
+// library wrote.
 (() => {
   const decoder = new TextDecoder();
 
-  // Calls call(...pointer and size of each text) with the texts in the
-  // module's memory for the duration of the call.
+  // Calls call(...pointer and length of each text) with the texts' code
+  // units in the module's memory for the duration of the call.
   function withTexts(texts, call) {
-    const sizes = texts.map((text) => lengthBytesUTF8(text));
-    const block = _malloc(sizes.reduce((total, size) => total + size + 1, 0));
+    // malloc's blocks are aligned for any type, so every text's units are.
+    const block = _malloc(2 * texts.reduce((total, text) => total + text.length, 0) || 2);
     const args = [];
     let at = block;
-    texts.forEach((text, i) => {
-      stringToUTF8(text, at, sizes[i] + 1);
-      args.push(at, sizes[i]);
-      at += sizes[i] + 1;
-    });
+    for (const text of texts) {
+      const units = new Uint16Array(HEAPU8.buffer, at, text.length);
+      for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
+      args.push(at, text.length);
+      at += 2 * text.length;
+    }
     try {
       return call(...args);
     } finally {

@@ -125,6 +125,9 @@ void ErrorBoxTest::userTextIsolated_data() {
     QTest::newRow("isolate left open") << "\u2067\u05d0" << "\u2068\u2067\u05d0\u2069\u2069";
     QTest::newRow("C1 and other characters as they are") << "\u0085\u00a0\u05d0"
                                                        << "\u2068\u0085\u00a0\u05d0\u2069";
+    QTest::newRow("lone surrogates as U+FFFD, the pair kept")
+        << QChar(char16_t(0xDC00)) + QStringLiteral("a\U0001F697") + QChar(char16_t(0xD800))
+        << "\u2068\ufffda\U0001F697\ufffd\u2069";
 }
 
 void ErrorBoxTest::userTextIsolated() {
@@ -211,6 +214,14 @@ void ErrorBoxTest::realMessageBox_data() {
     QTest::newRow("NUL cannot cut the message")
         << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8") << "E_L2"
         << "'\u20687\u24008\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    // QString's own conversion to UTF-8 made each '?'; the page's, before
+    // the shared one, ate the character after it.
+    QTest::newRow("lone high surrogate keeps the digit after it")
+        << QStringLiteral("1") + QChar(char16_t(0xD800)) + QStringLiteral("0") << "E_L2"
+        << "'\u20681\ufffd0\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
+    QTest::newRow("lone low surrogate keeps the digit after it")
+        << QChar(char16_t(0xDC00)) + QStringLiteral("5") << "E_L2"
+        << "'\u2068\ufffd5\u2069' ist kein gültiger Gleitkommawert." << "E_L2";
     QTest::newRow("controls make no line breaks")
         << "1\t2\n3\r4\x7f" << "E_L2"
         << "'\u20681\u24092\u240a3\u240d4\u2421\u2069' ist kein gültiger Gleitkommawert."
