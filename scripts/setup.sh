@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing
-# ueberholen need, and only those that are not installed yet.
-#   scripts/setup.sh          as root, or through sudo
+# Installs the Debian 12 packages that a task of ueberholen needs, and only
+# those that are not installed yet.
+#   scripts/setup.sh [GROUP...]     as root, or through sudo
+# Groups (none given: test, which holds the others):
+#   run    building and running the window (scripts/run.sh)
+#   web    building and serving the web edition (scripts/web.sh)
+#   test   everything scripts/test.sh builds and runs
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libx11-dev
   # run: the stand-in for "MS Sans Serif" (either package; the tests try both)
   fonts-liberation2 fonts-liberation
+  # run: the toolkit's own translations (context menus in German)
+  qt6-translations-l10n
+)
+
+# the web edition: its compiler (which brings Debian's node) and the
+# static server
+web_packages=(cmake ninja-build emscripten python3)
+
+test_packages=(
+  "${run_packages[@]}" "${web_packages[@]}"
   # tests, benchmark, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   clang-14 libclang-rt-14-dev
@@ -20,22 +34,36 @@ packages=(
   xvfb xauth xdotool xclip openbox x11-utils imagemagick weston qt6-wayland
   # the window under the Orca screen reader, speaking into ALSA's null device
   orca at-spi2-core dbus-daemon speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  # run: the toolkit's own translations (context menus in German)
-  qt6-translations-l10n
   # packaging checks
   desktop-file-utils appstream libxml2-utils dpkg-dev file
   # the package against Debian's standards, and two builds of it compared
   lintian devscripts diffoscope-minimal
+  # the page's tests: a browser
+  chromium
 )
+# node and npm for the page's tests, Debian's only where the machine has
+# none (its npm conflicts with a node installed otherwise)
+command -v node >/dev/null 2>&1 || test_packages+=(nodejs npm)
 
-# the web edition: its compiler, a browser for its tests, the static server;
-# node for the browser tests, Debian's only where the machine has none (its
-# npm conflicts with a node installed otherwise)
-packages+=(emscripten chromium python3)
-command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
+[[ $# -eq 0 ]] && set -- test
+packages=()
+for group in "$@"; do
+  case $group in
+    run) packages+=("${run_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    *)
+      echo "setup: no group '$group' (run, web or test)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
+declare -A seen=()
 for p in "${packages[@]}"; do
+  [[ -n ${seen[$p]:-} ]] && continue
+  seen[$p]=1
   status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
   [[ $status == ii* ]] || missing+=("$p")
 done
@@ -47,7 +75,7 @@ if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
   else
     echo "setup: these packages are missing and installing them needs root:" >&2
-    echo "  su -c '$(cd "$(dirname "$0")" && pwd)/setup.sh'" >&2
+    echo "  su -c '$(cd "$(dirname "$0")" && pwd)/setup.sh $*'" >&2
     exit 1
   fi
 else

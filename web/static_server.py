@@ -11,7 +11,8 @@ hold a response's body back until the client acknowledged its headers
 
     static_server.py DIRECTORY [PORT]     PORT 0 (the default) picks a free one
 
-Prints "Serving HTTP on 127.0.0.1 port N ..." once it listens.
+Prints "Serving HTTP on 127.0.0.1 port N ..." once it listens; where it
+cannot (the port taken, say), one line on stderr, and exits with status 1.
 """
 import functools
 import http.server
@@ -28,8 +29,11 @@ def main():
         sys.exit(__doc__)
     directory = sys.argv[1]
     port = int(sys.argv[2]) if len(sys.argv) == 3 else 0
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port),
-                                             functools.partial(Handler, directory=directory))
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port),
+                                                 functools.partial(Handler, directory=directory))
+    except OSError as error:
+        sys.exit(f"static_server.py: cannot listen on 127.0.0.1 port {port}: {error.strerror}")
     print(f"Serving HTTP on 127.0.0.1 port {server.server_address[1]} "
           f"(http://127.0.0.1:{server.server_address[1]}/) ...", flush=True)
     try:
