@@ -75,7 +75,8 @@ if [[ $# -ge 1 ]]; then
   deb=$(realpath "$1")
 else
   build=$root/build
-  [[ -f $build/build.ninja ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  source "$root/scripts/lib/native.sh"
+  [[ -f $build/build.ninja ]] || native_configure "$root" "$build"
   cmake --build "$build" --target ueberholen
   (cd "$build" && cpack -G DEB -B "$tmp/package" >/dev/null)
   deb=$(ls "$tmp"/package/ueberholen_*.deb)

@@ -8,9 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/docs/screenshot.png}")
 build="$root/build"
 
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+source "$root/scripts/lib/native.sh"
+[[ -f $build/build.ninja ]] || native_configure "$root" "$build"
 cmake --build "$build" --target ueberholen
 
 source "$root/scripts/lib/x11.sh"

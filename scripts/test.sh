@@ -15,7 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc)
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUEBERHOLEN_BUILD_BENCH=ON
+source "$root/scripts/lib/native.sh"
+native_configure "$root" "$build" -DUEBERHOLEN_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # A few runs of the Wayland test and the program side by side: none may hang.

@@ -14,10 +14,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-21}
 build=${BUILD:-$root/build}
 
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake -S "$root" -B "$build" -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
+source "$root/scripts/lib/native.sh"
+native_configure "$root" "$build" -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target ueberholen startup_reference startup_probe >/dev/null
 probe="$build/bench/startup/startup_probe"
 reference="$build/bench/startup/startup_reference"
