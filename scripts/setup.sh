@@ -12,6 +12,8 @@ run_packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libx11-dev
+  # build: dpkg-buildflags, for Debian's hardening flags
+  dpkg-dev
   # run: the stand-in for "MS Sans Serif" (either package; the tests try both)
   fonts-liberation2 fonts-liberation
   # run: the toolkit's own translations (context menus in German)
