@@ -8,7 +8,7 @@
 #include "checked_ops.h"
 #include "general_paths.h"
 #include "hints.h"
-#include "parse_stored.h"
+#include "field_reader.h"
 
 namespace calc {
 namespace {

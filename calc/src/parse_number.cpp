@@ -5,10 +5,9 @@
 #include <string>
 
 #include "big_integer.h"
-#include "checked_ops.h"
 #include "extended_arith.h"
 #include "general_paths.h"
-#include "parse_stored.h"
+#include "plain_number.h"
 
 namespace calc {
 
@@ -19,6 +18,7 @@ ConversionError::ConversionError(std::string_view text)
 namespace {
 
 using detail::BigInteger;
+using detail::isDigit;
 
 // The normal extended range: 2^-16382 <= |x| < 2^16384.
 constexpr std::int64_t kMaxExponent = 16383;
@@ -201,8 +201,6 @@ Extended correctlyRounded(const Digits& digits, std::int64_t scale, std::string_
     return Extended(false, static_cast<std::int32_t>(e), m);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The zeros at the end of the mantissa's digits, which hold a non-zero one.
 std::size_t trailingZeroDigits(std::string_view integer, std::string_view fraction) {
     const std::size_t inFraction = fraction.find_last_not_of('0');
@@ -313,90 +311,23 @@ Extended convert(ScannedNumber number, std::string_view text) {
     return Extended(number.negative, magnitude.exponent(), magnitude.significand());
 }
 
-// A separator that could also be read as a blank, a sign, a digit or the
-// exponent's letter makes the general reader's order of tests decide (with
-// " " as separator, " 5" is 5, its blank skipped); such texts go there.
-bool isPlainSeparator(std::string_view separator) {
-    if (separator.size() != 1) return false;
-    const char c = separator[0];
-    return c != ' ' && c != '+' && c != '-' && c != 'E' && c != 'e' && !isDigit(c);
-}
-
-// A plain text: [+|-] digits [separator digits], at most 19 digits in all,
-// at least one, and nothing else. Its value is the general reader's
-// one-operation case: the digits as an integer, exact, times 10^-f for f
-// fraction digits, f <= 19 within the exact powers.
-struct PlainNumber {
-    bool negative = false;
-    std::uint64_t digits = 0;
-    std::size_t fraction = 0;
-};
-
-// Returns false for any text that is not plain.
-bool scanPlainNumber(std::string_view text, char separator, PlainNumber& number) {
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        number.negative = text[i] == '-';
-        ++i;
-    }
-    // Beyond 19 digits the integer wraps, and the text is not taken.
-    std::uint64_t digits = 0;
-    const std::size_t integerStart = i;
-    for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-    std::size_t count = i - integerStart;
-    if (i < n && text[i] == separator) {
-        const std::size_t fractionStart = ++i;
-        for (; i < n && isDigit(text[i]); ++i) digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-        number.fraction = i - fractionStart;
-        count += number.fraction;
-    }
-    number.digits = digits;
-    return i == n && count != 0 && count <= kExactDigits;
-}
-
-// The value of a plain number, a zero keeping its sign; an integer needs
-// no operation at all.
-Extended plainValue(const PlainNumber& number) {
-    if (number.digits == 0) return Extended(number.negative, 0, 0);
-    const Extended magnitude =
-        number.fraction == 0 ? detail::fromInteger(number.digits)
-                             : oneOperation(number.digits, -static_cast<std::int64_t>(number.fraction));
-    return Extended(number.negative, magnitude.exponent(), magnitude.significand());
-}
-
 }  // namespace
 
 Extended parseNumber(std::string_view text, std::string_view separator) {
     if (separator.empty()) separator = ".";
-    PlainNumber number;
-    if (isPlainSeparator(separator) && scanPlainNumber(text, separator[0], number)) return plainValue(number);
+    detail::PlainNumber number;
+    if (detail::isPlainSeparator(separator) && detail::scanPlainNumber(text, separator[0], number)) {
+        return detail::plainValue(number);
+    }
     return detail::parseNumberGeneral(text, separator);
 }
 
-namespace {
-
-// parseStored for a non-empty separator, whether isPlainSeparator holds for
-// it given. (FieldReader reads a text of digits only before it comes here.)
-double storedValue(std::string_view text, std::string_view separator, bool plain) {
-    using namespace detail;
-    PlainNumber number;
-    if (!plain || !scanPlainNumber(text, separator[0], number)) return store(parseNumberGeneral(text, separator));
-    if (number.fraction == 0 && number.digits != 0) return storedInteger(number.negative, number.digits);
-    return store(plainValue(number));
-}
-
-}  // namespace
-
-double detail::parseStored(std::string_view text, std::string_view separator) {
-    return FieldReader(separator)(text);
-}
-
-detail::FieldReader::FieldReader(std::string_view separator)
-    : separator_(separator.empty() ? "." : separator), plain_(isPlainSeparator(separator_)) {}
-
-double detail::FieldReader::other(std::string_view text) const {
-    return storedValue(text, separator_, plain_);
+Extended detail::plainValue(const PlainNumber& number) {
+    if (number.digits == 0) return Extended(number.negative, 0, 0);
+    const Extended magnitude =
+        number.fraction == 0 ? fromInteger(number.digits)
+                             : oneOperation(number.digits, -static_cast<std::int64_t>(number.fraction));
+    return Extended(number.negative, magnitude.exponent(), magnitude.significand());
 }
 
 Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
