@@ -35,19 +35,12 @@ std::string errorText(const std::exception& error) {
     const auto* conversion = dynamic_cast<const ConversionError*>(&error);
     if (!conversion) return errorText(error.what());
     // what() ends at a NUL the text may hold, so the message is put together
-    // again from the library's own words around a one-byte stand-in text
-    // and the whole text.
-    const ConversionError frame(std::string_view("\x01", 1));
-    const std::string_view words = frame.what();
-    const std::size_t at = words.find('\x01');
-    if (at == std::string_view::npos) return errorText(error.what());
-    const std::string_view before = words.substr(0, at);
-    const std::string_view after = words.substr(at + 1);
+    // again from the library's words and the whole text.
+    const std::string opening(ConversionError::kOpening);
+    const std::string closing(ConversionError::kClosing);
     const std::string& text = conversion->text();
-    std::string shown = std::string(before) + isolatedUserText(text) + std::string(after);
-    if (wantsFullStop(after.empty() ? (text.empty() ? before : std::string_view(text)) : after)) {
-        shown += '.';
-    }
+    std::string shown = opening + isolatedUserText(text) + closing;
+    if (wantsFullStop(opening + text + closing)) shown += '.';
     return shown;
 }
 

@@ -12,7 +12,7 @@
 namespace calc {
 
 ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' ist kein gültiger Gleitkommawert"),
+    : std::runtime_error(std::string(kOpening) + std::string(text) + std::string(kClosing)),
       text_(text) {}
 
 namespace {

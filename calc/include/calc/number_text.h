@@ -16,10 +16,14 @@
 namespace calc {
 
 // A text that is not a number. what() is
-// "'<text>' ist kein gültiger Gleitkommawert" with the failing text inserted
-// byte for byte, whatever it holds; text() is that text.
+// "'<text>' ist kein gültiger Gleitkommawert", kOpening + text + kClosing,
+// with the failing text inserted byte for byte, whatever it holds; text()
+// is that text.
 class ConversionError : public std::runtime_error {
 public:
+    static constexpr std::string_view kOpening = "'";
+    static constexpr std::string_view kClosing = "' ist kein gültiger Gleitkommawert";
+
     explicit ConversionError(std::string_view text);
     const std::string& text() const noexcept { return text_; }
 
