@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "AccessibleRole.h"
+#include "FrameMargins.h"
 
 ErrorBox::ErrorBox(const QString& caption, const QString& text, QWidget* parent)
     : QDialog(parent), view_(new QPlainTextEdit(this)), ok_(nullptr) {
@@ -83,13 +84,7 @@ void ErrorBox::fitToScreen(const QString& text) {
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
-    QMargins frame;
-    if (over && over->isVisible()) {
-        const QRect outer = over->frameGeometry();
-        const QRect inner = over->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    }
+    const QMargins frame = over && over->isVisible() ? frameMargins(over) : QMargins();
     const QSize limit = available.size().shrunkBy(frame);
 
     const QFontMetrics metrics(view_->font());

@@ -12,6 +12,7 @@
 #include "AccessibleRole.h"
 #include "Application.h"
 #include "Fonts.h"
+#include "FrameMargins.h"
 #include "calc/calc.h"
 #include "calc/utf16.h"
 
@@ -40,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The window's font first, so that the controls start out in it.
     setFont(designFont(11));
     ui.setupUi(this);
+    startValues_ = {ui.E_v1->text(), ui.E_v2->text(), ui.E_L1->text(), ui.E_L2->text()};
     // Background: the face colour of buttons and dialogs. Children inherit
     // the role; the panel keeps a background of its own, red.
     setBackgroundRole(QPalette::Button);
@@ -162,10 +164,7 @@ bool TForm1::event(QEvent* event) {
 // until it is known, the client area keeps its designed 705 x 443.
 void TForm1::fitOuterSize() {
     if (outerSizeFitted_ || !isWindow() || !isVisible()) return;
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QMargins margins = frameMargins(this);
     if (margins.isNull()) return;
     outerSizeFitted_ = true;
     resize(kOuterSize.width() - margins.left() - margins.right(),
@@ -222,10 +221,10 @@ void TForm1::ClearClick() {
     ui.Label9->show();
     ui.E_w->show();
     ui.E_t->show();
-    ui.E_v1->setText(QStringLiteral("100"));
-    ui.E_v2->setText(QStringLiteral("105"));
-    ui.E_L1->setText(QStringLiteral("15"));
-    ui.E_L2->setText(QStringLiteral("15"));
+    ui.E_v1->setText(startValues_[0]);
+    ui.E_v2->setText(startValues_[1]);
+    ui.E_L1->setText(startValues_[2]);
+    ui.E_L2->setText(startValues_[3]);
     ui.E_w->setText(QStringLiteral(" "));
     ui.E_t->setText(QStringLiteral(" "));
 }

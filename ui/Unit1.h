@@ -3,8 +3,10 @@
 // overtaking is possible, and the buttons "Rechnen", "Neue Werte" and "Ende".
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -28,7 +30,8 @@ public:
     // ("Überholweg in m : 2782,50, Überholzeit in s : 95,40") until
     // "Neue Werte" is pressed.
     void RechnenClick();
-    // "Neue Werte": back to the entry view with the start values. When
+    // "Neue Werte": back to the entry view with the start values, the
+    // texts the form file (Unit1.ui) gives the four fields. When
     // "Neue Werte" had the focus, "Rechnen" has it.
     void ClearClick();
     // "Ende": closes the window, which ends the program.
@@ -48,6 +51,7 @@ private:
     static void showText(QLineEdit* field, const QString& text);
 
     Ui::TForm1 ui;
+    std::array<QString, 4> startValues_;  // E_v1, E_v2, E_L1, E_L2 as Unit1.ui sets them
     std::string separator_;  // the regional decimal separator, UTF-8
     bool outerSizeFitted_ = false;
 };
