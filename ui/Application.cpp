@@ -22,7 +22,6 @@
 #include "Fonts.h"
 #include "calc/calc.h"
 #include "calc/error_text.h"
-#include "calc/utf16.h"
 
 namespace {
 
@@ -160,8 +159,16 @@ void Application::loadTranslations() {
     }
 }
 
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 void Application::showError(const std::exception& error, QWidget* over) {
-    const QString text = errorText(error);
+    const QString text = fromUtf8(calc::errorText(error));
     if (display_) {
         display_(title_, text);
     } else {
@@ -183,27 +190,6 @@ QString Application::titleFromProgramFile(const QString& programFile) {
     if (stem.isEmpty()) return stem;
     const qsizetype first = stem.front().isHighSurrogate() && stem.size() > 1 ? 2 : 1;
     return stem.left(first) + stem.mid(first).toLower();
-}
-
-namespace {
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-QString Application::errorText(std::string_view message) {
-    return fromUtf8(calc::errorText(message));
-}
-
-QString Application::errorText(const std::exception& error) {
-    return fromUtf8(calc::errorText(error));
-}
-
-QString Application::isolatedUserText(const QString& text) {
-    return fromUtf8(calc::isolatedUserText(
-        calc::utf8FromUtf16({QStringView(text).utf16(), static_cast<std::size_t>(text.size())})));
 }
 
 void Application::showMessageBox(const QString& caption, const QString& text, QWidget* over) {

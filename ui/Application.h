@@ -8,7 +8,6 @@
 
 #include <exception>
 #include <functional>
-#include <string_view>
 
 // Holds the toolkit's messages while the application object connects to the
 // display. When no display can be opened, the program ends there with status
@@ -34,7 +33,8 @@ public:
     ~Application() override;
 
     // Shows an error that left a handler of `over`'s window: caption the
-    // program's title (titleFromProgramFile), text errorText(error). Modal;
+    // program's title (titleFromProgramFile), text calc::errorText(error),
+    // read as UTF-8. Modal;
     // returns when the user has dismissed it.
     void showError(const std::exception& error, QWidget* over = nullptr);
 
@@ -49,17 +49,6 @@ public:
     // The program file's name without its directory, cut before its first
     // ".", every letter after the first in lower case: "ueberholen".
     static QString titleFromProgramFile(const QString& programFile);
-
-    // calc::errorText(message) (message in UTF-8): the full stop rule.
-    static QString errorText(std::string_view message);
-
-    // calc::errorText(error): what the error box shows for an error, the
-    // user's text of a calc::ConversionError with its controls as control
-    // pictures, in a bidi isolate.
-    static QString errorText(const std::exception& error);
-
-    // calc::isolatedUserText(text): the user's text as errorText inserts it.
-    static QString isolatedUserText(const QString& text);
 
     // The error box (ErrorBox) over `over`'s window, or over the active
     // window without one (a compositor may activate none). Application

@@ -14,12 +14,16 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
+#include "calc/calc.h"
+#include "calc/error_text.h"
 #include "form_fixture.h"
 
 namespace {
@@ -39,10 +43,6 @@ private slots:
 
     void title_data();
     void title();
-    void errorText_data();
-    void errorText();
-    void userTextIsolated_data();
-    void userTextIsolated();
     void showErrorUsesTheDisplay_data();
     void showErrorUsesTheDisplay();
     void realMessageBox_data();
@@ -81,78 +81,47 @@ void ErrorBoxTest::title() {
     QCOMPARE(Application::titleFromProgramFile(programFile), title);
 }
 
-void ErrorBoxTest::errorText_data() {
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("conversion") << QByteArray("'abc' ist kein gültiger Gleitkommawert")
-                                << "'abc' ist kein gültiger Gleitkommawert.";
-    QTest::newRow("ends in an umlaut") << QByteArray("Gleitkommaüberlauf") << "Gleitkommaüberlauf.";
-    QTest::newRow("ends in an apostrophe, which sorts before the dot")
-        << QByteArray("'x'") << "'x'";
-    QTest::newRow("ends in a dot") << QByteArray("Fertig.") << "Fertig.";
-    QTest::newRow("ends in an exclamation mark") << QByteArray("Halt !") << "Halt !";
-    QTest::newRow("ends in a hyphen") << QByteArray("a-") << "a-";
-    QTest::newRow("ends in a slash, which sorts after the dot") << QByteArray("a/") << "a/.";
-    QTest::newRow("ends in a digit") << QByteArray("1E400") << "1E400.";
-    QTest::newRow("ends in a blank") << QByteArray("'a '") << "'a '";
-    QTest::newRow("markup") << QByteArray("<b>x</b>") << "<b>x</b>.";
-    QTest::newRow("empty") << QByteArray("") << "";
-}
-
-void ErrorBoxTest::errorText() {
-    QFETCH(QByteArray, message);
-    QFETCH(QString, text);
-    QCOMPARE(Application::errorText(std::string_view(message.constData(), message.size())), text);
-}
-
-void ErrorBoxTest::userTextIsolated_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("plain") << "abc" << "\u2068abc\u2069";
-    QTest::newRow("empty") << "" << "\u2068\u2069";
-    QTest::newRow("NUL") << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8")
-                         << "\u20687\u24008\u2069";
-    QTest::newRow("tab, line feed, carriage return")
-        << "a\tb\nc\rd" << "\u2068a\u2409b\u240ac\u240dd\u2069";
-    QTest::newRow("escape and unit separator") << "\x1b[31m\x1f" << "\u2068\u241b[31m\u241f\u2069";
-    QTest::newRow("DEL") << "1\x7f" << "\u20681\u2421\u2069";
-    QTest::newRow("right-to-left override, contained") << "\u202e12" << "\u2068\u202e12\u2069";
-    QTest::newRow("balanced isolate") << "\u2067a\u2069" << "\u2068\u2067a\u2069\u2069";
-    QTest::newRow("PDI that would close the isolate")
-        << "\u2069\u202e12" << "\u2068\u2068\u2069\u202e12\u2069";
-    QTest::newRow("isolate left open") << "\u2067\u05d0" << "\u2068\u2067\u05d0\u2069\u2069";
-    QTest::newRow("C1 and other characters as they are") << "\u0085\u00a0\u05d0"
-                                                       << "\u2068\u0085\u00a0\u05d0\u2069";
-    QTest::newRow("lone surrogates as U+FFFD, the pair kept")
-        << QChar(char16_t(0xDC00)) + QStringLiteral("a\U0001F697") + QChar(char16_t(0xD800))
-        << "\u2068\ufffda\U0001F697\ufffd\u2069";
-}
-
-void ErrorBoxTest::userTextIsolated() {
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(Application::isolatedUserText(text), shown);
-}
-
+// The display gets calc::errorText's UTF-8 as it is: the library's own
+// tests hold the rules of the text, these rows what reaches the window.
 void ErrorBoxTest::showErrorUsesTheDisplay_data() {
-    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("kind");  // "runtime", "conversion" or "overflow"
+    QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QString>("text");
-    QTest::newRow("German message") << QByteArray("Ungültige Gleitkommaoperation")
+    QTest::newRow("German message") << QByteArray("runtime") << QByteArray("Ungültige Gleitkommaoperation")
                                     << "Ungültige Gleitkommaoperation.";
-    QTest::newRow("markup") << QByteArray("<img src=\"x.png\">") << "<img src=\"x.png\">.";
+    QTest::newRow("markup") << QByteArray("runtime") << QByteArray("<img src=\"x.png\">")
+                            << "<img src=\"x.png\">.";
+    QTest::newRow("conversion, NUL and tab as pictures")
+        << QByteArray("conversion") << QByteArray("7\0\t8", 4)
+        << "'\u20687\u2400\u24098\u2069' ist kein gültiger Gleitkommawert.";
+    QTest::newRow("conversion, right-to-left text isolated")
+        << QByteArray("conversion") << QByteArray("\u05d0\u2069")
+        << "'\u2068\u2068\u05d0\u2069\u2069' ist kein gültiger Gleitkommawert.";
+    QTest::newRow("overflow") << QByteArray("overflow") << QByteArray() << "Gleitkommaüberlauf.";
 }
 
 void ErrorBoxTest::showErrorUsesTheDisplay() {
-    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, payload);
     QFETCH(QString, text);
-    QStringList shown;
-    Application::instance()->setErrorDisplay(
-        [&shown](const QString& caption, const QString& body) { shown << caption << body; });
-    Application::instance()->showError(std::runtime_error(message.toStdString()));
-    Application::instance()->setErrorDisplay({});
-    QCOMPARE(shown, (QStringList{kCaption, text}));
+    const std::string bytes(payload.constData(), static_cast<std::size_t>(payload.size()));
+    const auto show = [&](const std::exception& error) {
+        const std::string library = calc::errorText(error);
+        QCOMPARE(QString::fromUtf8(library.data(), static_cast<qsizetype>(library.size())), text);
+        QStringList shown;
+        Application::instance()->setErrorDisplay(
+            [&shown](const QString& caption, const QString& body) { shown << caption << body; });
+        Application::instance()->showError(error);
+        Application::instance()->setErrorDisplay({});
+        QCOMPARE(shown, (QStringList{kCaption, text}));
+    };
+    if (kind == "conversion") {
+        show(calc::ConversionError(bytes));
+    } else if (kind == "overflow") {
+        show(calc::ArithmeticError(calc::FloatFault::Overflow));
+    } else {
+        show(std::runtime_error(bytes));
+    }
 }
 
 QString ErrorBoxTest::withBox(const QString& input, const QString& focus,
