@@ -20,9 +20,9 @@ run_packages=(
   qt6-translations-l10n
 )
 
-# the web edition: its compiler (which brings Debian's node) and the
-# static server
-web_packages=(cmake ninja-build emscripten python3)
+# the web edition: its compiler (which brings Debian's node), brotli for
+# the site's compressed copies, and the static server
+web_packages=(cmake ninja-build emscripten brotli python3)
 
 test_packages=(
   "${run_packages[@]}" "${web_packages[@]}"

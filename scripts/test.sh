@@ -43,3 +43,7 @@ cmake --build "$web" -j "$jobs"
 ctest --test-dir "$web" --output-on-failure -j "$jobs"
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error &&
   UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" node --test)
+# Lighthouse's mobile audit of the served site (its own npm folder: its
+# dependencies are not the page tests').
+(cd "$root/tests/lighthouse" && npm ci --engine-strict --no-audit --no-fund --loglevel=error &&
+  UEBERHOLEN_SITE="$web/site" node --test)

@@ -1,79 +1,123 @@
-// The web edition's speed, measured (not a test): the site's transfer
-// gzipped, start to interactive against a one-label static page served the
-// same way (side by side in one browser, alternating), and one calculation
-// in the page (the form's calculate(): readInput, orderVehicles,
-// computeOvertaking and two formatFixed2). Alongside, the site's own page
-// with an empty program: its markup, policy and style sheet, and a module
-// that only sets the mark, which is what the start costs before any of the
-// program loads.
-//   node tests/web/benchmark.js [rounds]        default 30
+// The web edition's speed, measured (not a test). Both the site and a
+// one-label static page are served by the project's server, so both go out
+// compressed the same way, and are opened side by side in one browser,
+// alternating:
+// - on localhost: the bytes sent on a first visit, and start to usable;
+// - over two emulated mobile networks (Chromium's network emulation through
+//   the DevTools protocol; its latency is added to every request, as a
+//   round trip would be): start to usable on a first visit (a fresh
+//   browser context) and on a repeat visit (the same context once the
+//   service worker has kept the site), each as a ratio to the one-label
+//   page's load in the same run;
+// - one calculation in the page (the form's calculate(): readInput,
+//   orderVehicles, computeOvertaking and two formatFixed2).
+//   node tests/web/benchmark.js [rounds]        default 15
 //   UEBERHOLEN_SITE as for the tests
 
-import { copyFile, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { gzipSync } from "node:zlib";
-import { launch, serve, siteDir } from "./browser.js";
+import { brotliCompressSync, gzipSync } from "node:zlib";
+import { launch, serve } from "./browser.js";
 
-const rounds = Number(process.argv[2] ?? 30);
+const rounds = Number(process.argv[2] ?? 15);
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
 
+// name, round trip in ms, down and up in Mbit/s
+const NETWORKS = [
+  ["3G-like", 150, 1.6, 0.75],
+  ["4G-like", 80, 4, 1.5],
+];
+
+// The one-label page, with the compressed copies the server sends where a
+// browser accepts them, written as the site's build writes its own.
 const referenceDir = await mkdtemp(path.join(tmpdir(), "ueberholen-reference-"));
-await writeFile(path.join(referenceDir, "index.html"),
+const referencePage = Buffer.from(
   '<!DOCTYPE html>\n<html lang="de">\n<head>\n<meta charset="utf-8">\n<title>Form1</title>\n</head>\n<body>\n<p>Überholvorgang</p>\n</body>\n</html>\n');
-const emptyDir = await mkdtemp(path.join(tmpdir(), "ueberholen-empty-"));
-const html = await readFile(path.join(siteDir, "index.html"), "utf8");
-await writeFile(path.join(emptyDir, "index.html"), html.replace(/<link rel="modulepreload"[^>]*>\n/g, ""));
-for (const file of ["style.css", "icon.svg", "manifest.webmanifest"]) {
-  await copyFile(path.join(siteDir, file), path.join(emptyDir, file));
-}
-await writeFile(path.join(emptyDir, "main.js"), 'document.documentElement.dataset.ready = "";\nperformance.mark("interactive");\n');
+await writeFile(path.join(referenceDir, "index.html"), referencePage);
+await writeFile(path.join(referenceDir, "index.html.gz"), gzipSync(referencePage, { level: 9 }));
+await writeFile(path.join(referenceDir, "index.html.br"), brotliCompressSync(referencePage));
 const site = await serve();
 const reference = await serve(referenceDir);
-const empty = await serve(emptyDir);
 const browser = await launch();
 
-// Every response of a first visit, gzipped at the highest level.
-async function transfer() {
-  const context = await browser.newContext({ serviceWorkers: "block" });
+// A page of a fresh context with the DevTools protocol's Network domain on,
+// the network emulated when one is given.
+async function freshPage(network) {
+  const context = await browser.newContext();
   const page = await context.newPage();
-  const bodies = new Map();
-  page.on("response", async (response) => {
-    bodies.set(response.url(), response.body().then((body) => gzipSync(body, { level: 9 }).length).catch(() => 0));
-  });
-  await page.goto(site.url);
-  await page.waitForSelector("html[data-ready]", { state: "attached" });
-  await page.waitForLoadState("networkidle");
-  const sizes = await Promise.all([...bodies.values()]);
-  await context.close();
-  return { files: sizes.length, bytes: sizes.reduce((a, b) => a + b, 0) };
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  if (network) {
+    const [, latency, down, up] = network;
+    await cdp.send("Network.emulateNetworkConditions", {
+      offline: false, latency, downloadThroughput: (down * 1e6) / 8, uploadThroughput: (up * 1e6) / 8,
+    });
+  }
+  return { context, page, cdp };
 }
 
 // Milliseconds from the navigation's start to the program's "interactive"
-// mark, or to the reference page's load event, in a fresh context.
-async function startup(url, isSite) {
-  const context = await browser.newContext({ serviceWorkers: "block" });
-  const page = await context.newPage();
+// mark, or to the one-label page's load event.
+async function visit(page, url, isSite) {
   await page.goto(url);
-  let ms;
   if (isSite) {
     await page.waitForSelector("html[data-ready]", { state: "attached" });
-    ms = await page.evaluate(() => performance.getEntriesByName("interactive")[0].startTime);
-  } else {
-    ms = await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd);
+    return page.evaluate(() => performance.getEntriesByName("interactive")[0].startTime);
   }
+  return page.evaluate(() => new Promise((resolve) => {
+    const read = () => {
+      const end = performance.getEntriesByType("navigation")[0].loadEventEnd;
+      if (end > 0) resolve(end); else setTimeout(read, 5);
+    };
+    read();
+  }));
+}
+
+// A first visit and a repeat visit in one context: [first, repeat] in ms.
+async function visits(url, isSite, network) {
+  const { context, page } = await freshPage(network);
+  const first = await visit(page, url, isSite);
+  // Once the worker has kept the site: a site without one repeats the
+  // visit with the browser's own cache.
+  if (isSite) {
+    await page.evaluate(() => ("serviceWorker" in navigator
+      ? navigator.serviceWorker.ready.then((registration) => new Promise((resolve) => {
+        const worker = registration.active;
+        if (worker.state === "activated") resolve(); else worker.addEventListener("statechange", resolve);
+      }))
+      : undefined));
+  }
+  const repeat = await visit(page, url, isSite);
   await context.close();
-  return ms;
+  return [first, repeat];
+}
+
+// The bytes of a first visit on localhost as the network carried them
+// (compressed bodies and headers), the first response's among them.
+async function transfer() {
+  const { context, page, cdp } = await freshPage();
+  const responses = new Map();
+  cdp.on("Network.responseReceived", ({ requestId, response }) => {
+    const encoding = Object.entries(response.headers).find(([name]) => name.toLowerCase() === "content-encoding");
+    responses.set(requestId, { url: response.url, status: response.status, encoding: encoding?.[1] ?? "identity" });
+  });
+  const finished = new Map();
+  cdp.on("Network.loadingFinished", ({ requestId, encodedDataLength }) => finished.set(requestId, encodedDataLength));
+  await visit(page, site.url, true);
+  await page.evaluate(() => navigator.serviceWorker?.ready);
+  await page.waitForLoadState("networkidle");
+  await context.close();
+  const rows = [...responses].map(([id, r]) => ({ ...r, bytes: finished.get(id) ?? 0 }));
+  return { rows, bytes: rows.reduce((sum, r) => sum + r.bytes, 0) };
 }
 
 async function calculation() {
-  const context = await browser.newContext({ serviceWorkers: "block" });
-  const page = await context.newPage();
-  await page.goto(site.url);
-  await page.waitForSelector("html[data-ready]", { state: "attached" });
+  const { context, page } = await freshPage();
+  await visit(page, site.url, true);
   const us = await page.evaluate(async () => {
     const { calculate } = await import("./form.js");
     const calc = await (await import("./calc.mjs")).default();
@@ -92,32 +136,40 @@ async function calculation() {
   return us;
 }
 
+const ms = (value) => `${value.toFixed(0)} ms`;
+
 try {
   const sent = await transfer();
-  const siteTimes = [];
-  const referenceTimes = [];
-  const emptyTimes = [];
-  await startup(site.url, true);
-  await startup(reference.url, false);
-  await startup(empty.url, true);
-  for (let i = 0; i < rounds; i++) {
-    siteTimes.push(await startup(site.url, true));
-    referenceTimes.push(await startup(reference.url, false));
-    emptyTimes.push(await startup(empty.url, true));
+  console.log(`first visit on localhost: ${(sent.bytes / 1024).toFixed(1)} KB in ${sent.rows.length} responses`
+    + " (limit 60 KB; headers included, the worker's own requests not)");
+  for (const r of sent.rows) console.log(`  ${r.bytes} bytes, ${r.status} ${r.encoding} ${new URL(r.url).pathname}`);
+
+  for (const network of [undefined, ...NETWORKS]) {
+    const name = network ? `${network[0]} (${network[1]} ms, ${network[2]}/${network[3]} Mbit/s)` : "localhost";
+    const runs = { site: [[], []], reference: [[], []] };
+    await visits(site.url, true, network);
+    await visits(reference.url, false, network);
+    for (let i = 0; i < rounds; i++) {
+      for (const [key, url, isSite] of [["site", site.url, true], ["reference", reference.url, false]]) {
+        const [first, repeat] = await visits(url, isSite, network);
+        runs[key][0].push(first);
+        runs[key][1].push(repeat);
+      }
+    }
+    const [siteFirst, siteRepeat] = runs.site.map(median);
+    const [referenceFirst, referenceRepeat] = runs.reference.map(median);
+    console.log(`${name}, medians of ${rounds}:`);
+    console.log(`  first visit ${ms(siteFirst)}, one-label page ${ms(referenceFirst)}, ratio ${(siteFirst / referenceFirst).toFixed(2)}`);
+    console.log(`  repeat visit ${ms(siteRepeat)}, one-label page ${ms(referenceRepeat)},`
+      + ` ratio ${(siteRepeat / referenceRepeat).toFixed(2)} to its repeat visit, ${(siteRepeat / referenceFirst).toFixed(2)} to its first`);
   }
+  console.log("limits: first visit 1.8 (3G-like) and 1.5 (4G-like), repeat visit 0.5 (3G-like)");
+
   const us = await calculation();
-  const ratio = median(siteTimes) / median(referenceTimes);
-  console.log(`transfer, gzipped: ${(sent.bytes / 1024).toFixed(1)} KB in ${sent.files} files (limit 60 KB)`);
-  console.log(`start to interactive: ${median(siteTimes).toFixed(1)} ms, one-label page ${median(referenceTimes).toFixed(1)} ms,`
-    + ` ratio ${ratio.toFixed(2)} (limit 1.5; medians of ${rounds})`);
-  console.log(`the same page with an empty program: ${median(emptyTimes).toFixed(1)} ms,`
-    + ` ratio ${(median(emptyTimes) / median(referenceTimes)).toFixed(2)}`);
   console.log(`one calculation in the page: ${us.toFixed(2)} µs (limit 20 µs)`);
 } finally {
   await browser.close();
   await site.close();
   await reference.close();
-  await empty.close();
   await rm(referenceDir, { recursive: true, force: true });
-  await rm(emptyDir, { recursive: true, force: true });
 }

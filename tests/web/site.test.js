@@ -4,11 +4,12 @@
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readdir, rm } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { launchWithProfile, openPage, serve, sharedSiteAndBrowser, singleFile, siteDir, watch } from "./browser.js";
+import { launchWithProfile, openPage, serve, sharedSiteAndBrowser, singleFile, watch } from "./browser.js";
 
 const shared = sharedSiteAndBrowser();
 
@@ -125,15 +126,22 @@ describe("layout", () => {
 });
 
 describe("safety", () => {
-  test("the policy allows the site's own files only", async () => {
+  test("the policy allows the page's inline script and style by their hashes and nothing else inline", async () => {
     const { page, context, problems } = await openPage(shared.browser, shared.server.url);
     const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
-    for (const rule of ["script-src 'self' 'wasm-unsafe-eval'", "style-src 'self'", "object-src 'none'",
-      "base-uri 'none'", "default-src 'self'"]) {
-      assert.ok(policy.split(";").map((r) => r.trim()).includes(rule), rule);
+    const rules = new Map(policy.split(";").map((rule) => rule.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
+    const hash = async (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
+    const [script, style] = await page.evaluate(() => [document.querySelector("script").textContent,
+      document.querySelector("style").textContent]);
+    assert.deepEqual(rules.get("script-src"), ["'self'", await hash(script), "'wasm-unsafe-eval'"]);
+    assert.deepEqual(rules.get("style-src"), [await hash(style)]);
+    for (const [name, value] of [["default-src", "'none'"], ["object-src", "'none'"], ["base-uri", "'none'"],
+      ["worker-src", "'self'"], ["manifest-src", "'self'"], ["img-src", "'self'"]]) {
+      assert.deepEqual(rules.get(name), [value], name);
     }
-    assert.equal(await page.locator("script:not([src]), style, [style]").count(), 0);
-    // What the policy would stop: an inline script and a script from elsewhere.
+    assert.equal(await page.locator("script, style").count(), 2);
+    assert.equal(await page.locator("script[src], [style]").count(), 0);
+    // What the policy would stop: another inline script.
     await page.evaluate(() => {
       const inline = document.createElement("script");
       inline.textContent = "window.ran = true;";
@@ -170,20 +178,59 @@ describe("installable and offline", () => {
   test("after the first visit the program runs with no server", async () => {
     const own = await serve();
     const { page, context, problems } = await openPage(shared.browser, own.url);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    // Every file of the site is kept.
-    const kept = await page.evaluate(async () => (await (await caches.open("ueberholen")).keys())
-      .map((request) => new URL(request.url).pathname.slice(1)));
-    const files = (await readdir(siteDir)).filter((name) => name !== "service-worker.js");
-    for (const file of files) assert.ok(kept.includes(file), `${file} is not kept`);
-    await own.close();
-    await page.reload();
-    await page.waitForSelector("html[data-ready]", { state: "attached" });
-    await page.getByRole("button", { name: "Rechnen" }).click();
-    assert.equal(await results(page), "2782,50|95,40");
-    // The reload's failed requests are the offline case itself, not faults.
-    assert.deepEqual(problems.filter((p) => !p.includes("ERR_CONNECTION_REFUSED")), []);
-    await context.close();
+    try {
+      const requested = new Set();
+      context.on("request", (request) => requested.add(new URL(request.url()).pathname));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      // One copy, of this version, holding every file the visit asked for.
+      const kept = await page.evaluate(async () => {
+        const names = await caches.keys();
+        return [names, (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname)];
+      });
+      assert.equal(kept[0].length, 1);
+      assert.match(kept[0][0], /^ueberholen-[0-9a-f]{16}$/);
+      for (const file of [...requested].filter((name) => name !== "/service-worker.js")) {
+        assert.ok(kept[1].includes(file), `${file} is not kept`);
+      }
+      assert.ok(kept[1].includes("/"));
+      await own.close();
+      for (const address of [own.url, `${own.url}index.html`, `${own.url}?from=a-link`]) {
+        await page.goto(address);
+        await page.waitForSelector("html[data-ready]", { state: "attached" });
+        await page.getByRole("button", { name: "Rechnen" }).click();
+        assert.equal(await results(page), "2782,50|95,40", address);
+      }
+      // Failed requests with the server gone would be the offline case
+      // itself; the kept copy answers everything, so there are none.
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+
+  test("a repeat visit asks the network for nothing before the page is usable", async () => {
+    const own = await serve();
+    const { page, context, problems } = await openPage(shared.browser, own.url);
+    try {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      // The page's requests that the worker did not answer, and the worker's
+      // own, but for the browser's check for a new worker.
+      const fromNetwork = [];
+      context.on("requestfinished", async (request) => {
+        const response = await request.response();
+        if (request.serviceWorker() ? !request.url().endsWith("/service-worker.js") : !response?.fromServiceWorker()) {
+          fromNetwork.push(request.url());
+        }
+      });
+      await page.reload();
+      await page.waitForSelector("html[data-ready]", { state: "attached" });
+      assert.deepEqual(fromNetwork, []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      await own.close();
+    }
   });
 });
 
@@ -200,5 +247,21 @@ describe("single file", () => {
       "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert.");
     assert.deepEqual(problems, []);
     await context.close();
+  });
+
+  // main.js registers a worker only beside a manifest: the single file has
+  // neither, and its policy allows no worker.
+  test("served over HTTP, registers no worker and breaks no rule of its policy", async () => {
+    const own = await serve(path.dirname(singleFile));
+    try {
+      const { page, context, problems } = await openPage(shared.browser, `${own.url}ueberholen.html`);
+      await page.getByRole("button", { name: "Rechnen" }).click();
+      assert.equal(await results(page), "2782,50|95,40");
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+      assert.deepEqual(problems, []);
+      await context.close();
+    } finally {
+      await own.close();
+    }
   });
 });

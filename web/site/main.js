@@ -1,6 +1,6 @@
 // Starts the program: the calculation's module, the form, the decimal
 // separator of the browser's languages, and the service worker that keeps
-// every file of the site for use without a network. The page's script
+// the site for repeat visits and for use without a network. The page's script
 // blocks rendering: the first paint shows a form that computes, and the
 // first layout (several milliseconds, its fonts looked up) comes after the
 // start rather than between the arrival of the modules and their running.
@@ -14,6 +14,8 @@ document.documentElement.dataset.ready = "";
 performance.mark("interactive");
 setTimeout(decimalSeparator, 0);
 
-if ("serviceWorker" in navigator && location.protocol !== "file:") {
+// The single file has no manifest and no worker beside it: everything it
+// needs is in the file.
+if ("serviceWorker" in navigator && document.querySelector('link[rel="manifest"]')) {
   navigator.serviceWorker.register("service-worker.js").catch(() => {});
 }

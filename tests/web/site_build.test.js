@@ -1,0 +1,140 @@
+// The built site without a browser: the files the build found from the page
+// (web/build_site.py), the first response's budget, and what the project's
+// server (web/static_server.py) sends.
+
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { get } from "node:http";
+import { readFile, readdir } from "node:fs/promises";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { serve, singleFile, siteDir } from "./server.js";
+
+const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../web/site");
+const built = (name) => readFile(path.join(siteDir, name), "utf8");
+
+// The FILES and VERSION the build wrote into the worker.
+async function workerList() {
+  const worker = await built("service-worker.js");
+  return {
+    files: JSON.parse(/^const FILES = (.*);$/m.exec(worker)[1]),
+    version: /^const VERSION = "(.*)";$/m.exec(worker)[1],
+  };
+}
+
+describe("the site's files, found from the page", () => {
+  test("the worker keeps the page and every file the page and its manifest name", async () => {
+    const page = await built("index.html");
+    const named = [...page.matchAll(/<link rel="(?:manifest|icon)" href="([^"]+)"/g)].map((m) => m[1]);
+    const manifest = JSON.parse(await built("manifest.webmanifest"));
+    const expected = ["./", ...new Set([...named, ...manifest.icons.map((icon) => icon.src)])].sort();
+    const { files, version } = await workerList();
+    assert.deepEqual([...files].sort(), expected);
+    assert.match(version, /^[0-9a-f]{16}$/);
+  });
+
+  test("every source file of the page is in the built site", async () => {
+    const served = new Set(await readdir(siteDir));
+    // The style sheet has no file of its own: it is inside the page.
+    for (const file of await readdir(source)) {
+      if (file !== "style.css") assert.ok(served.has(file), `${file} is not part of the built site`);
+    }
+    const style = await readFile(path.join(source, "style.css"), "utf8");
+    assert.ok((await built("index.html")).includes(`<style>${style}</style>`));
+  });
+
+  test("the modules are joined each after the modules it imports", async () => {
+    const order = (html) => [...html.matchAll(/^\/\/ (\w+\.js)$/gm)].map((m) => m[1]);
+    for (const html of [await built("index.html"), await readFile(singleFile, "utf8")]) {
+      const joined = order(html);
+      const modules = (await readdir(source)).filter((file) => file.endsWith(".js") && file !== "service-worker.js");
+      assert.deepEqual([...joined].sort(), modules.sort());
+      for (const module of joined) {
+        const text = await readFile(path.join(source, module), "utf8");
+        for (const [, imported] of text.matchAll(/^import .* from "\.\/(\w+\.js)";$/gm)) {
+          assert.ok(joined.indexOf(imported) < joined.indexOf(module), `${module} comes before ${imported}`);
+        }
+      }
+      // The calculation's script is first: main.js imports it first.
+      assert.ok(html.indexOf("var createCalc") < html.indexOf("// separator.js"));
+      assert.doesNotMatch(html, /^(import|export) /m);
+    }
+  });
+});
+
+// A GET of `file` with the given request headers: { status, headers, body }.
+function fetchRaw(url, headers) {
+  return new Promise((resolve, reject) => {
+    get(url, { headers }, (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on("error", reject);
+  });
+}
+
+describe("the project's server", () => {
+  let server;
+  before(async () => {
+    server = await serve();
+  });
+  after(() => server.close());
+
+  const decode = { br: brotliDecompressSync, gzip: gunzipSync, identity: (body) => body };
+  const rows = [
+    ["brotli where accepted", "", "gzip, deflate, br", "br"],
+    ["brotli preferred to gzip in any order", "", "br;q=0.5, gzip", "br"],
+    ["gzip where brotli is not accepted", "", "gzip", "gzip"],
+    ["brotli refused by q=0", "", "br;q=0, gzip", "gzip"],
+    ["none where nothing is accepted", "", "", "identity"],
+    ["the page by its own name", "index.html", "br", "br"],
+    ["the worker compressed too", "service-worker.js", "br", "br"],
+  ];
+  for (const [name, file, accept, encoding] of rows) {
+    test(name, async () => {
+      const response = await fetchRaw(server.url + file, { "Accept-Encoding": accept });
+      assert.equal(response.status, 200);
+      assert.equal(response.headers["content-encoding"] ?? "identity", encoding);
+      assert.equal(response.headers["content-length"], String(response.body.length));
+      assert.equal(response.headers["cache-control"], "no-cache");
+      assert.equal(response.headers.vary, "Accept-Encoding");
+      const original = await readFile(path.join(siteDir, file || "index.html"));
+      assert.ok(decode[encoding](response.body).equals(original));
+    });
+  }
+
+  test("types of the site's files", async () => {
+    const types = [["", "text/html"], ["service-worker.js", "text/javascript"], ["calc.mjs", "text/javascript"],
+      ["manifest.webmanifest", "application/manifest+json"], ["icon.svg", "image/svg+xml"]];
+    for (const [file, type] of types) {
+      assert.equal((await fetchRaw(server.url + file, { "Accept-Encoding": "br" })).headers["content-type"], type, file);
+    }
+  });
+
+  test("a 304 without a body when the kept copy is current, for that encoding only", async () => {
+    const first = await fetchRaw(server.url, { "Accept-Encoding": "br" });
+    const again = await fetchRaw(server.url, { "Accept-Encoding": "br", "If-None-Match": first.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body.length, 0);
+    const other = await fetchRaw(server.url, { "Accept-Encoding": "gzip", "If-None-Match": first.headers.etag });
+    assert.equal(other.status, 200);
+    assert.equal(other.headers["content-encoding"], "gzip");
+  });
+
+  test("a missing file is a 404", async () => {
+    assert.equal((await fetchRaw(`${server.url}missing.js`, {})).status, 404);
+  });
+
+  test("the first response carries the whole page in at most 45 KB brotli and 50 KB gzip", async () => {
+    const br = await fetchRaw(server.url, { "Accept-Encoding": "br" });
+    const gzip = await fetchRaw(server.url, { "Accept-Encoding": "gzip" });
+    assert.ok(br.body.length <= 45 * 1024, `${br.body.length} bytes with brotli`);
+    assert.ok(gzip.body.length <= 50 * 1024, `${gzip.body.length} bytes with gzip`);
+    // Whole: nothing the program needs is fetched.
+    const page = brotliDecompressSync(br.body).toString();
+    assert.doesNotMatch(page, /<script [^>]*src=|<link rel="(stylesheet|modulepreload|preload)"/);
+    assert.match(page, /<style>/);
+    assert.match(page, /var createCalc/);
+  });
+});
