@@ -6,8 +6,8 @@ kept anywhere else: index.html names the style sheet, the main module, the
 manifest and the icon; the main module's imports, followed depth first,
 name every other module, dependencies before the modules that import them;
 the manifest names its icons. "./calc.mjs" is the calculation's module,
-built by Emscripten; its classic-script build (CALC_SCRIPT) defines the
-same name that main.js imports.
+built by Emscripten; its classic-script build (CALC_SCRIPT, its .wasm
+beside it) defines the same name that main.js imports.
 
 The served index.html carries everything the first visit needs in its one
 response (markup, style, program and WebAssembly), so that the page is
@@ -111,6 +111,27 @@ def joined_page(html, style, script, served, icon_name, icon):
     return html.replace("</body>", f"<script>{script}</script>\n</body>")
 
 
+# In a JavaScript string inside <script>: each byte as the character of its
+# code, but for those a string literal or the HTML parser would change.
+BYTE_ESCAPES = {0: "\\x00", ord("\n"): "\\n", ord("\r"): "\\r", ord('"'): '\\"', ord("\\"): "\\\\", ord("<"): "\\x3c"}
+
+
+def calculation(script):
+    """The calculation's classic script with its .wasm, which createCalc()
+    is given as wasmBinary: the bytes as a string of one character each
+    compress as well as the bytes themselves, their base64 a fifth worse."""
+    wasm = script.with_suffix(".wasm").read_bytes()
+    text = "".join(BYTE_ESCAPES.get(byte, chr(byte)) for byte in wasm)
+    return (script.read_text(encoding="utf-8") + "\n{\n"
+            f'  const create = createCalc, wasm = "{text}";\n'
+            "  createCalc = () => {\n"
+            "    const wasmBinary = new Uint8Array(wasm.length);\n"
+            "    for (let i = 0; i < wasm.length; i++) wasmBinary[i] = wasm.charCodeAt(i);\n"
+            "    return create({ wasmBinary });\n"
+            "  };\n"
+            "}\n")
+
+
 def compressed_copies(path):
     data = path.read_bytes()
     with open(f"{path}.gz", "wb") as out, gzip.GzipFile(fileobj=out, mode="wb", compresslevel=9, mtime=0) as z:
@@ -143,15 +164,18 @@ def main():
         read(name)
     modules = module_order(source, main_name, read)
     worker = read("service-worker.js")
-    style = read(style_name)
+    style = re.sub(r"/\*.*?\*/\n?", "", read(style_name), flags=re.S)
 
     parts = []
     for name in modules:
         if name == CALC_MODULE:
-            parts.append(calc_script.read_text(encoding="utf-8"))
+            parts.append(calculation(calc_script))
             continue
         text = IMPORT.sub("", read(name))
         text = re.sub(r"^export ", "", text, flags=re.M)
+        # Comment lines are for the sources' readers; on the wire they are
+        # bytes that a first visit waits for.
+        text = re.sub(r"^[ \t]*//.*\n", "", text, flags=re.M)
         parts.append(f"// {name}\n{text}")
     script = "(async () => {\n" + "\n".join(parts) + "\n})();\n"
     icon = (source / icon_name).read_bytes()
@@ -182,7 +206,8 @@ def main():
     single.parent.mkdir(parents=True, exist_ok=True)
     single.write_text(joined_page(html, style, script, False, icon_name, icon), encoding="utf-8")
 
-    deps = " ".join(str(p).replace(" ", "\\ ") for p in sorted(set(read_files)) + [calc_script])
+    deps = " ".join(str(p).replace(" ", "\\ ")
+                    for p in sorted(set(read_files)) + [calc_script, calc_script.with_suffix(".wasm")])
     depfile.write_text(f"{site / 'index.html'}: {deps}\n", encoding="utf-8")
 
 

@@ -40,8 +40,8 @@ describe("the site's files, found from the page", () => {
     for (const file of await readdir(source)) {
       if (file !== "style.css") assert.ok(served.has(file), `${file} is not part of the built site`);
     }
-    const style = await readFile(path.join(source, "style.css"), "utf8");
-    assert.ok((await built("index.html")).includes(`<style>${style}</style>`));
+    const rule = /^[^/\s][^{]*\{/m.exec(await readFile(path.join(source, "style.css"), "utf8"))[0];
+    assert.ok((await built("index.html")).includes(rule), rule);
   });
 
   test("the modules are joined each after the modules it imports", async () => {
