@@ -40,8 +40,8 @@ test_packages=(
   desktop-file-utils appstream libxml2-utils dpkg-dev file
   # the package against Debian's standards, and two builds of it compared
   lintian devscripts diffoscope-minimal
-  # the page's tests: a browser
-  chromium
+  # the page's tests: a browser of each engine
+  chromium firefox-esr
 )
 # node and npm for the page's tests, Debian's only where the machine has
 # none (its npm conflicts with a node installed otherwise)

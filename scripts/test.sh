@@ -7,7 +7,7 @@
 # the calculation's tests cross-built for aarch64, i686, s390x and Windows
 # x64 and run emulated, a bounded fuzzing run, and the web edition: the
 # calculation's tests compiled to WebAssembly under node and the page in
-# Chromium.
+# Chromium and Firefox ESR.
 #   scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,8 +34,9 @@ ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 "$root/scripts/fuzz.sh" 30
 
 # The web edition: the calculation's tests compiled to WebAssembly and run
-# under node (the same golden hash), then the page in Chromium, the
-# differential against the native build above included.
+# under node (the same golden hash), then the page in Chromium and Firefox
+# ESR, the differential against the native build above included. npm ci
+# stops on a package that does not run on this node (tests/web/.npmrc).
 source "$root/scripts/lib/web.sh"
 web="$root/build-web"
 web_configure "$root" "$web"

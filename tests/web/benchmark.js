@@ -42,14 +42,14 @@ await writeFile(path.join(referenceDir, "index.html.gz"), gzipSync(referencePage
 await writeFile(path.join(referenceDir, "index.html.br"), brotliCompressSync(referencePage));
 const site = await serve();
 const reference = await serve(referenceDir);
-const browser = await launch();
+const browser = await launch("chromium");
 
 // A page of a fresh context with the DevTools protocol's Network domain on,
 // the network emulated when one is given.
 async function freshPage(network) {
-  const context = await browser.newContext();
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
+  const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
   if (network) {
     const [, latency, down, up] = network;
@@ -65,7 +65,7 @@ async function freshPage(network) {
 async function visit(page, url, isSite) {
   await page.goto(url);
   if (isSite) {
-    await page.waitForSelector("html[data-ready]", { state: "attached" });
+    await page.waitForSelector("html[data-ready]");
     return page.evaluate(() => performance.getEntriesByName("interactive")[0].startTime);
   }
   return page.evaluate(() => new Promise((resolve) => {
@@ -109,7 +109,7 @@ async function transfer() {
   cdp.on("Network.loadingFinished", ({ requestId, encodedDataLength }) => finished.set(requestId, encodedDataLength));
   await visit(page, site.url, true);
   await page.evaluate(() => navigator.serviceWorker?.ready);
-  await page.waitForLoadState("networkidle");
+  await page.waitForNetworkIdle();
   await context.close();
   const rows = [...responses].map(([id, r]) => ({ ...r, bytes: finished.get(id) ?? 0 }));
   return { rows, bytes: rows.reduce((sum, r) => sum + r.bytes, 0) };

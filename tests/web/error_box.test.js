@@ -4,9 +4,7 @@
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { openPage, sharedSiteAndBrowser } from "./browser.js";
-
-const shared = sharedSiteAndBrowser();
+import { fill, forEachEngine, openPage, press } from "./browser.js";
 
 const conversion = (shown) => `'\u2068${shown}\u2069' ist kein gültiger Gleitkommawert.`;
 const long = "9".repeat(16000) + "x" + "8".repeat(16766);
@@ -23,50 +21,60 @@ const ROWS = [
   ["32,767 characters", long, conversion(long)],
 ];
 
-for (const [width, height] of [[705, 443], [360, 640]]) {
-  describe(`error box at ${width} x ${height}`, () => {
-    for (const [name, typed, shown] of ROWS) {
-      test(name, async () => {
-        const { page, context, problems } = await openPage(shared.browser, shared.server.url, { viewport: { width, height } });
-        const field = page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 1, langsamer" });
-        await field.fill(typed);
-        assert.equal(await field.inputValue(), typed);
-        await page.getByRole("button", { name: "Rechnen" }).focus();
-        await page.keyboard.press("Space");
-        const box = page.getByRole("alertdialog", { name: "ueberholen", exact: true });
-        await box.waitFor();
-        const seen = await box.evaluate((dialog) => {
-          const text = document.getElementById(dialog.getAttribute("aria-describedby"));
-          const body = text.parentElement;
-          const r = dialog.getBoundingClientRect();
-          return {
-            text: text.textContent,
-            elements: text.children.length,
-            modal: dialog.matches(":modal"),
-            inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
-            scrolls: body.scrollHeight > body.clientHeight,
-            noSideways: body.scrollWidth <= body.clientWidth,
-            icon: dialog.querySelector(".box-icon").getBoundingClientRect().width,
-          };
+forEachEngine((engine) => {
+  for (const [width, height] of [[705, 443], [360, 640]]) {
+    describe(`error box at ${width} x ${height}`, () => {
+      for (const [name, typed, shown] of ROWS) {
+        test(name, async () => {
+          const { page, problems, close } = await openPage(engine, engine.url, { viewport: { width, height } });
+          const field = "#E_v1";
+          const text = () => page.$eval("#E_v1", (input) => input.value);
+          await fill(page, field, typed);
+          assert.equal(await text(), typed);
+          await page.focus("#Rechnen");
+          await press(page, "Space");
+          const box = await page.waitForSelector("#ErrorBox[open]");
+          const seen = await box.evaluate((dialog) => {
+            const text = document.getElementById(dialog.getAttribute("aria-describedby"));
+            const body = text.parentElement;
+            const r = dialog.getBoundingClientRect();
+            return {
+              text: text.textContent,
+              elements: text.children.length,
+              modal: dialog.matches(":modal"),
+              inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+              scrolls: body.scrollHeight > body.clientHeight,
+              noSideways: body.scrollWidth <= body.clientWidth,
+              icon: dialog.querySelector(".box-icon").getBoundingClientRect().width,
+            };
+          });
+          assert.equal(seen.text, shown);
+          assert.equal(seen.elements, 0);
+          assert.equal(seen.modal, true);
+          assert.equal(seen.inside, true);
+          assert.equal(seen.noSideways, true);
+          assert.equal(seen.icon, 32);
+          if (typed === long) assert.equal(seen.scrolls, true);
+          assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorOk");
+          assert.equal((await box.$$("button")).length, 1);
+          // Nothing behind the modal box takes a click: a click on "Neue Werte"
+          // does not reset the form.
+          const clear = await page.$eval("#Clear", (button) => {
+            const r = button.getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+          });
+          await page.mouse.click(clear.x, clear.y);
+          assert.equal(await page.$eval("#Clear", (button) => button.checkVisibility()), true);
+          assert.equal(await text(), typed);
+          // Where OK lies over "Neue Werte", that click has closed the box.
+          if (await box.evaluate((dialog) => dialog.open)) await press(page, "Escape");
+          assert.equal(await box.evaluate((dialog) => dialog.open), false);
+          assert.equal(await page.evaluate(() => document.activeElement.id), "Clear");
+          assert.equal(await text(), typed);
+          assert.deepEqual(problems, []);
+          await close();
         });
-        assert.equal(seen.text, shown);
-        assert.equal(seen.elements, 0);
-        assert.equal(seen.modal, true);
-        assert.equal(seen.inside, true);
-        assert.equal(seen.noSideways, true);
-        assert.equal(seen.icon, 32);
-        if (typed === long) assert.equal(seen.scrolls, true);
-        assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorOk");
-        assert.equal(await box.getByRole("button").count(), 1);
-        // Nothing behind the modal box takes a click.
-        await assert.rejects(page.getByRole("button", { name: "Neue Werte" }).click({ timeout: 300 }));
-        await page.keyboard.press("Escape");
-        assert.equal(await box.isVisible(), false);
-        assert.equal(await page.evaluate(() => document.activeElement.id), "Clear");
-        assert.equal(await field.inputValue(), typed);
-        assert.deepEqual(problems, []);
-        await context.close();
-      });
-    }
-  });
-}
+      }
+    });
+  }
+});

@@ -10,36 +10,36 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { openPage, sharedSiteAndBrowser } from "./browser.js";
+import { forEachEngine, openPage } from "./browser.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const native = process.env.UEBERHOLEN_NATIVE_FIELD_SETS ?? path.join(here, "../../build/tests/web/web_field_sets");
 const sets = readFileSync(path.join(here, "field_sets.txt"), "utf8");
 
-const shared = sharedSiteAndBrowser();
-
-test("field sets give the same texts natively and in the page", async () => {
-  const expected = execFileSync(native, { input: sets, encoding: "utf8", maxBuffer: 1 << 26 });
-  const { page, context, problems } = await openPage(shared.browser, shared.server.url);
-  const computed = await page.evaluate(async (text) => {
-    const { calculate } = await import("./form.js");
-    const calc = await (await import("./calc.mjs")).default();
-    const lines = text.split("\n").slice(0, -1);
-    return lines.map((line) => {
-      const fields = line.split("\t");
-      while (fields.length < 4) fields.push("");
-      const r = calculate(calc, fields, ",");
-      const feasible = r.feasible === undefined ? "-" : r.feasible ? "1" : "0";
-      return [r.texts ? r.texts.join("|") : "-", feasible, r.w ?? "-", r.t ?? "-", r.error ?? "-"].join("\t");
-    }).join("\n") + "\n";
-  }, sets);
-  const expectedLines = expected.split("\n");
-  const computedLines = computed.split("\n");
-  assert.equal(computedLines.length, expectedLines.length);
-  assert.ok(expectedLines.length > 2000);
-  for (let i = 0; i < expectedLines.length; i++) {
-    assert.equal(computedLines[i], expectedLines[i], `field set ${i + 1}: ${sets.split("\n")[i]}`);
-  }
-  assert.deepEqual(problems, []);
-  await context.close();
+forEachEngine((engine) => {
+  test("field sets give the same texts natively and in the page", async () => {
+    const expected = execFileSync(native, { input: sets, encoding: "utf8", maxBuffer: 1 << 26 });
+    const { page, problems, close } = await openPage(engine, engine.url);
+    const computed = await page.evaluate(async (text) => {
+      const { calculate } = await import("./form.js");
+      const calc = await (await import("./calc.mjs")).default();
+      const lines = text.split("\n").slice(0, -1);
+      return lines.map((line) => {
+        const fields = line.split("\t");
+        while (fields.length < 4) fields.push("");
+        const r = calculate(calc, fields, ",");
+        const feasible = r.feasible === undefined ? "-" : r.feasible ? "1" : "0";
+        return [r.texts ? r.texts.join("|") : "-", feasible, r.w ?? "-", r.t ?? "-", r.error ?? "-"].join("\t");
+      }).join("\n") + "\n";
+    }, sets);
+    const expectedLines = expected.split("\n");
+    const computedLines = computed.split("\n");
+    assert.equal(computedLines.length, expectedLines.length);
+    assert.ok(expectedLines.length > 2000);
+    for (let i = 0; i < expectedLines.length; i++) {
+      assert.equal(computedLines[i], expectedLines[i], `field set ${i + 1}: ${sets.split("\n")[i]}`);
+    }
+    assert.deepEqual(problems, []);
+    await close();
+  });
 });

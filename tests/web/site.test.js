@@ -9,259 +9,271 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { launchWithProfile, openPage, serve, sharedSiteAndBrowser, singleFile, watch } from "./browser.js";
+import { fill, forEachEngine, launch, openPage, serve, singleFile, watch } from "./browser.js";
 
-const shared = sharedSiteAndBrowser();
+const results = (page) => page.evaluate(() => `${document.getElementById("E_w").value}|${document.getElementById("E_t").value}`);
 
-const speed1 = "Geschwindigkeit in km / h : Fahrzeug 1, langsamer";
-const results = async (page) => [
-  await page.getByRole("textbox", { name: "Überholweg in m :" }).inputValue(),
-  await page.getByRole("textbox", { name: "Überholzeit in s :" }).inputValue(),
-].join("|");
+forEachEngine((engine) => {
+  describe("decimal separator", () => {
+    const rows = [
+      ["German", "de-DE", "4,5", "562,50|20,25"],
+      ["English", "en-US", "4.5", "562.50|20.25"],
+      ["Arabic, Egypt", "ar-EG", "4\u066b5", "562\u066b50|20\u066b25"],
+    ];
+    for (const [name, locale, length, shown] of rows) {
+      test(name, async () => {
+        const { page, problems, close } = await openPage(engine, engine.url, { locale });
+        await fill(page, "#E_v1", "80");
+        await fill(page, "#E_v2", "100");
+        await fill(page, "#E_L1", "18");
+        await fill(page, "#E_L2", length);
+        await page.click("#Rechnen");
+        assert.equal(await results(page), shown);
+        assert.deepEqual(problems, []);
+        await close();
+      });
+    }
 
-describe("decimal separator", () => {
-  const rows = [
-    ["German", "de-DE", "4,5", "562,50|20,25"],
-    ["English", "en-US", "4.5", "562.50|20.25"],
-    ["Arabic, Egypt", "ar-EG", "4\u066b5", "562\u066b50|20\u066b25"],
+    test("read again when the languages change", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url, { locale: "de-DE" });
+      if (engine.name === "chromium") {
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.setUserAgentOverride", {
+          userAgent: await page.evaluate(() => navigator.userAgent), acceptLanguage: "en-US",
+        });
+      } else {
+        // WebDriver BiDi cannot change Firefox's languages while it runs: the
+        // page is given them as the browser would.
+        await page.evaluate(() => {
+          Object.defineProperty(Navigator.prototype, "languages", { get: () => ["en-US"] });
+        });
+      }
+      assert.deepEqual(await page.evaluate(() => navigator.languages), ["en-US"]);
+      // Neither changes the languages with the event a user's change fires.
+      await page.evaluate(() => window.dispatchEvent(new Event("languagechange")));
+      await page.click("#Rechnen");
+      assert.equal(await results(page), "2782.50|95.40");
+      assert.deepEqual(problems, []);
+      await close();
+    });
+  });
+
+  // The designed geometry of the form's controls, from the top left corner of
+  // its client area.
+  const GEOMETRY = [
+    ["E_v1", 288, 152, 121, 21], ["E_v2", 480, 152, 121, 21], ["E_L1", 288, 208, 121, 21],
+    ["E_L2", 480, 208, 121, 21], ["Rechnen", 104, 376, 75, 25], ["Clear", 328, 376, 75, 25],
+    ["Ende", 552, 376, 75, 25], ["E_w", 288, 272, 121, 21], ["E_t", 288, 312, 121, 21],
+    ["Panel1", 264, 280, 169, 33],
   ];
-  for (const [name, locale, length, shown] of rows) {
-    test(name, async () => {
-      const { page, context, problems } = await openPage(shared.browser, shared.server.url, { locale });
-      await page.getByRole("textbox", { name: speed1 }).fill("80");
-      await page.getByRole("textbox", { name: "Geschwindigkeit in km / h : Fahrzeug 2, schneller" }).fill("100");
-      await page.getByRole("textbox", { name: "Fahrzeuglänge in m : Fahrzeug 1, langsamer" }).fill("18");
-      await page.getByRole("textbox", { name: "Fahrzeuglänge in m : Fahrzeug 2, schneller" }).fill(length);
-      await page.getByRole("button", { name: "Rechnen" }).click();
-      assert.equal(await results(page), shown);
+  // Captions by where they start (left) or end (right, the row captions).
+  const CAPTIONS = [
+    ["Label1", "left", 230, 8, 32], ["Label2", "left", 296, 72, 24], ["Label3", "right", 258, 152, 16],
+    ["Label4", "right", 258, 208, 16], ["Label5", "left", 472, 72, 24], ["Label6", "left", 320, 112, 16],
+    ["Label7", "left", 496, 112, 16], ["Label8", "right", 258, 312, 16], ["Label9", "right", 258, 272, 16],
+    ["Label10", "left", 218, 48, 13],
+  ];
+
+  describe("layout", () => {
+    test("controls at their designed places, within a pixel", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url);
+      const boxes = await page.evaluate((ids) => {
+        for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
+        return ids.map((id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return [id, r.left, r.top, r.width, r.height];
+        });
+      }, GEOMETRY.map(([id]) => id));
+      for (let i = 0; i < GEOMETRY.length; i++) {
+        const [id, ...designed] = GEOMETRY[i];
+        designed.forEach((value, k) => assert.ok(Math.abs(boxes[i][k + 1] - value) <= 1,
+          `${id}: ${boxes[i].slice(1)} against ${designed}`));
+      }
+      const captions = await page.evaluate((rows) => rows.map(([id, side]) => {
+        const element = document.getElementById(id);
+        const r = element.getBoundingClientRect();
+        return [side === "left" ? r.left : r.right, r.top, parseFloat(getComputedStyle(element).fontSize),
+          getComputedStyle(element).fontFamily];
+      }), CAPTIONS);
+      CAPTIONS.forEach(([id, , x, y, size], i) => {
+        assert.ok(Math.abs(captions[i][0] - x) <= 1 && Math.abs(captions[i][1] - y) <= 1, `${id}: ${captions[i]}`);
+        assert.equal(captions[i][2], size, id);
+        assert.equal(captions[i][3], '"MS Sans Serif", "Liberation Sans", Arial, sans-serif', id);
+      });
+      assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]),
+        [705, 443]);
       assert.deepEqual(problems, []);
-      await context.close();
+      await close();
     });
-  }
 
-  test("read again when the languages change", async () => {
-    const { page, context, problems } = await openPage(shared.browser, shared.server.url, { locale: "de-DE" });
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Network.setUserAgentOverride", {
-      userAgent: await page.evaluate(() => navigator.userAgent), acceptLanguage: "en-US",
-    });
-    assert.deepEqual(await page.evaluate(() => navigator.languages), ["en-US"]);
-    // Chromium changes the languages without the event a user's change fires.
-    await page.evaluate(() => window.dispatchEvent(new Event("languagechange")));
-    await page.getByRole("button", { name: "Rechnen" }).click();
-    assert.equal(await results(page), "2782.50|95.40");
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-});
-
-// The designed geometry of the form's controls, from the top left corner of
-// its client area.
-const GEOMETRY = [
-  ["E_v1", 288, 152, 121, 21], ["E_v2", 480, 152, 121, 21], ["E_L1", 288, 208, 121, 21],
-  ["E_L2", 480, 208, 121, 21], ["Rechnen", 104, 376, 75, 25], ["Clear", 328, 376, 75, 25],
-  ["Ende", 552, 376, 75, 25], ["E_w", 288, 272, 121, 21], ["E_t", 288, 312, 121, 21],
-  ["Panel1", 264, 280, 169, 33],
-];
-// Captions by where they start (left) or end (right, the row captions).
-const CAPTIONS = [
-  ["Label1", "left", 230, 8, 32], ["Label2", "left", 296, 72, 24], ["Label3", "right", 258, 152, 16],
-  ["Label4", "right", 258, 208, 16], ["Label5", "left", 472, 72, 24], ["Label6", "left", 320, 112, 16],
-  ["Label7", "left", 496, 112, 16], ["Label8", "right", 258, 312, 16], ["Label9", "right", 258, 272, 16],
-  ["Label10", "left", 218, 48, 13],
-];
-
-describe("layout", () => {
-  test("controls at their designed places, within a pixel", async () => {
-    const { page, context, problems } = await openPage(shared.browser, shared.server.url);
-    const boxes = await page.evaluate((ids) => {
-      for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
-      return ids.map((id) => {
+    test("narrow screen: one column in the tab order, 44 px controls, no horizontal scrolling", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url, { viewport: { width: 360, height: 640 } });
+      const controls = ["E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t"];
+      const boxes = await page.evaluate((ids) => ids.map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
-        return [id, r.left, r.top, r.width, r.height];
-      });
-    }, GEOMETRY.map(([id]) => id));
-    for (let i = 0; i < GEOMETRY.length; i++) {
-      const [id, ...designed] = GEOMETRY[i];
-      designed.forEach((value, k) => assert.ok(Math.abs(boxes[i][k + 1] - value) <= 1,
-        `${id}: ${boxes[i].slice(1)} against ${designed}`));
-    }
-    const captions = await page.evaluate((rows) => rows.map(([id, side]) => {
-      const element = document.getElementById(id);
-      const r = element.getBoundingClientRect();
-      return [side === "left" ? r.left : r.right, r.top, parseFloat(getComputedStyle(element).fontSize),
-        getComputedStyle(element).fontFamily];
-    }), CAPTIONS);
-    CAPTIONS.forEach(([id, , x, y, size], i) => {
-      assert.ok(Math.abs(captions[i][0] - x) <= 1 && Math.abs(captions[i][1] - y) <= 1, `${id}: ${captions[i]}`);
-      assert.equal(captions[i][2], size, id);
-      assert.equal(captions[i][3], '"MS Sans Serif", "Liberation Sans", Arial, sans-serif', id);
-    });
-    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]),
-      [705, 443]);
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-
-  test("narrow screen: one column in the tab order, 44 px controls, no horizontal scrolling", async () => {
-    const { page, context, problems } = await openPage(shared.browser, shared.server.url, { viewport: { width: 360, height: 640 } });
-    const controls = ["E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t"];
-    const boxes = await page.evaluate((ids) => ids.map((id) => {
-      const r = document.getElementById(id).getBoundingClientRect();
-      return { id, left: r.left, right: r.right, top: r.top, height: r.height };
-    }), controls);
-    for (let i = 0; i < boxes.length; i++) {
-      assert.ok(boxes[i].height >= 44, `${boxes[i].id} is ${boxes[i].height} px high`);
-      assert.ok(boxes[i].left >= 0 && boxes[i].right <= 360, `${boxes[i].id} lies beyond the screen`);
-      if (i > 0) assert.ok(boxes[i].top > boxes[i - 1].top, `${boxes[i].id} is not below ${boxes[i - 1].id}`);
-    }
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
-    // The form still works there.
-    await page.getByRole("button", { name: "Rechnen" }).click();
-    assert.equal(await results(page), "2782,50|95,40");
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-});
-
-describe("safety", () => {
-  test("the policy allows the page's inline script and style by their hashes and nothing else inline", async () => {
-    const { page, context, problems } = await openPage(shared.browser, shared.server.url);
-    const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
-    const rules = new Map(policy.split(";").map((rule) => rule.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
-    const hash = async (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
-    const [script, style] = await page.evaluate(() => [document.querySelector("script").textContent,
-      document.querySelector("style").textContent]);
-    assert.deepEqual(rules.get("script-src"), ["'self'", await hash(script), "'wasm-unsafe-eval'"]);
-    assert.deepEqual(rules.get("style-src"), [await hash(style)]);
-    for (const [name, value] of [["default-src", "'none'"], ["object-src", "'none'"], ["base-uri", "'none'"],
-      ["worker-src", "'self'"], ["manifest-src", "'self'"], ["img-src", "'self'"]]) {
-      assert.deepEqual(rules.get(name), [value], name);
-    }
-    assert.equal(await page.locator("script, style").count(), 2);
-    assert.equal(await page.locator("script[src], [style]").count(), 0);
-    // What the policy would stop: another inline script.
-    await page.evaluate(() => {
-      const inline = document.createElement("script");
-      inline.textContent = "window.ran = true;";
-      document.head.append(inline);
-    });
-    assert.equal(await page.evaluate(() => window.ran), undefined);
-    assert.ok(problems.some((p) => p.startsWith("console error: CSP violation: script-src")), problems.join("\n"));
-    await context.close();
-  });
-});
-
-describe("installable and offline", () => {
-  test("Chromium reports no installability errors", async () => {
-    const profile = await mkdtemp(path.join(tmpdir(), "ueberholen-profile-"));
-    const context = await launchWithProfile(profile);
-    try {
-      const page = context.pages()[0] ?? await context.newPage();
-      const problems = [];
-      await watch(context, page, shared.server.url, problems);
-      await page.goto(shared.server.url);
-      await page.waitForSelector("html[data-ready]", { state: "attached" });
-      const cdp = await context.newCDPSession(page);
-      const manifest = await cdp.send("Page.getAppManifest");
-      assert.deepEqual(manifest.errors, []);
-      assert.equal(JSON.parse(manifest.data).name, "Überholvorgang");
-      assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
-      assert.deepEqual(problems, []);
-    } finally {
-      await context.close();
-      await rm(profile, { recursive: true, force: true });
-    }
-  });
-
-  test("after the first visit the program runs with no server", async () => {
-    const own = await serve();
-    const { page, context, problems } = await openPage(shared.browser, own.url);
-    try {
-      const requested = new Set();
-      context.on("request", (request) => requested.add(new URL(request.url()).pathname));
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      // One copy, of this version, holding every file the visit asked for.
-      const kept = await page.evaluate(async () => {
-        const names = await caches.keys();
-        return [names, (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname)];
-      });
-      assert.equal(kept[0].length, 1);
-      assert.match(kept[0][0], /^ueberholen-[0-9a-f]{16}$/);
-      for (const file of [...requested].filter((name) => name !== "/service-worker.js")) {
-        assert.ok(kept[1].includes(file), `${file} is not kept`);
+        return { id, left: r.left, right: r.right, top: r.top, height: r.height };
+      }), controls);
+      for (let i = 0; i < boxes.length; i++) {
+        assert.ok(boxes[i].height >= 44, `${boxes[i].id} is ${boxes[i].height} px high`);
+        assert.ok(boxes[i].left >= 0 && boxes[i].right <= 360, `${boxes[i].id} lies beyond the screen`);
+        if (i > 0) assert.ok(boxes[i].top > boxes[i - 1].top, `${boxes[i].id} is not below ${boxes[i - 1].id}`);
       }
-      assert.ok(kept[1].includes("/"));
-      await own.close();
-      for (const address of [own.url, `${own.url}index.html`, `${own.url}?from=a-link`]) {
-        await page.goto(address);
-        await page.waitForSelector("html[data-ready]", { state: "attached" });
-        await page.getByRole("button", { name: "Rechnen" }).click();
-        assert.equal(await results(page), "2782,50|95,40", address);
-      }
-      // Failed requests with the server gone would be the offline case
-      // itself; the kept copy answers everything, so there are none.
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
+      // The form still works there.
+      await page.click("#Rechnen");
+      assert.equal(await results(page), "2782,50|95,40");
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
       assert.deepEqual(problems, []);
-    } finally {
-      await context.close();
-      await own.close();
-    }
+      await close();
+    });
   });
 
-  test("a repeat visit asks the network for nothing before the page is usable", async () => {
-    const own = await serve();
-    const { page, context, problems } = await openPage(shared.browser, own.url);
-    try {
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      // The page's requests that the worker did not answer, and the worker's
-      // own, but for the browser's check for a new worker.
-      const fromNetwork = [];
-      context.on("requestfinished", async (request) => {
-        const response = await request.response();
-        if (request.serviceWorker() ? !request.url().endsWith("/service-worker.js") : !response?.fromServiceWorker()) {
-          fromNetwork.push(request.url());
+  describe("safety", () => {
+    test("the policy allows the page's inline script and style by their hashes and nothing else inline", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url);
+      const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+      const rules = new Map(policy.split(";").map((rule) => rule.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
+      const hash = async (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
+      const [script, style] = await page.evaluate(() => [document.querySelector("script").textContent,
+        document.querySelector("style").textContent]);
+      assert.deepEqual(rules.get("script-src"), ["'self'", await hash(script), "'wasm-unsafe-eval'"]);
+      assert.deepEqual(rules.get("style-src"), [await hash(style)]);
+      for (const [name, value] of [["default-src", "'none'"], ["object-src", "'none'"], ["base-uri", "'none'"],
+        ["worker-src", "'self'"], ["manifest-src", "'self'"], ["img-src", "'self'"]]) {
+        assert.deepEqual(rules.get(name), [value], name);
+      }
+      assert.equal((await page.$$("script, style")).length, 2);
+      assert.equal((await page.$$("script[src], [style]")).length, 0);
+      // What the policy would stop: another inline script.
+      await page.evaluate(() => {
+        const inline = document.createElement("script");
+        inline.textContent = "window.ran = true;";
+        document.head.append(inline);
+      });
+      assert.equal(await page.evaluate(() => window.ran), undefined);
+      assert.ok(problems.some((p) => p.startsWith("console error: CSP violation: script-src")), problems.join("\n"));
+      await close();
+    });
+  });
+
+  describe("installable and offline", () => {
+    // Firefox has no installed apps to report on.
+    test("Chromium reports no installability errors", { skip: engine.name !== "chromium" }, async () => {
+      const profile = await mkdtemp(path.join(tmpdir(), "ueberholen-profile-"));
+      const browser = await launch(engine.name, { profile });
+      try {
+        const page = (await browser.pages())[0] ?? await browser.newPage();
+        const problems = [];
+        await watch(page, engine.url, problems);
+        await page.goto(engine.url);
+        await page.waitForSelector("html[data-ready]");
+        const cdp = await page.createCDPSession();
+        const manifest = await cdp.send("Page.getAppManifest");
+        assert.deepEqual(manifest.errors, []);
+        assert.equal(JSON.parse(manifest.data).name, "Überholvorgang");
+        assert.deepEqual((await cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+        assert.deepEqual(problems, []);
+      } finally {
+        await browser.close();
+        await rm(profile, { recursive: true, force: true });
+      }
+    });
+
+    test("after the first visit the program runs with no server", async () => {
+      const own = await serve();
+      const { page, problems, close } = await openPage(engine, own.url);
+      try {
+        const requested = new Set();
+        page.on("request", (request) => requested.add(new URL(request.url()).pathname));
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        // One copy, of this version, holding every file the visit asked for.
+        const kept = await page.evaluate(async () => {
+          const names = await caches.keys();
+          return [names, (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname)];
+        });
+        assert.equal(kept[0].length, 1);
+        assert.match(kept[0][0], /^ueberholen-[0-9a-f]{16}$/);
+        for (const file of [...requested].filter((name) => name !== "/service-worker.js")) {
+          assert.ok(kept[1].includes(file), `${file} is not kept`);
+        }
+        assert.ok(kept[1].includes("/"));
+        await own.close();
+        for (const address of [own.url, `${own.url}index.html`, `${own.url}?from=a-link`]) {
+          await page.goto(address);
+          await page.waitForSelector("html[data-ready]");
+          await page.click("#Rechnen");
+          assert.equal(await results(page), "2782,50|95,40", address);
+        }
+        // Failed requests with the server gone would be the offline case
+        // itself; the kept copy answers everything, so there are none.
+        assert.deepEqual(problems, []);
+      } finally {
+        await close();
+        await own.close();
+      }
+    });
+
+    // Only Chromium's protocol says which responses the worker gave and
+    // lets the worker's own requests be watched.
+    test("a repeat visit asks the network for nothing before the page is usable",
+      { skip: engine.name !== "chromium" }, async () => {
+        const own = await serve();
+        const { page, context, problems, close } = await openPage(engine, own.url);
+        try {
+          await page.evaluate(() => navigator.serviceWorker.ready);
+          // The page's requests that the worker did not answer, and the
+          // worker's own, but for the browser's check for a new worker.
+          const fromNetwork = [];
+          page.on("requestfinished", (request) => {
+            if (!request.response()?.fromServiceWorker()) fromNetwork.push(request.url());
+          });
+          const worker = await context.waitForTarget((target) => target.type() === "service_worker");
+          const workerSession = await worker.createCDPSession();
+          await workerSession.send("Network.enable");
+          workerSession.on("Network.requestWillBeSent", ({ request }) => {
+            if (!request.url.endsWith("/service-worker.js")) fromNetwork.push(request.url);
+          });
+          await page.reload();
+          await page.waitForSelector("html[data-ready]");
+          assert.deepEqual(fromNetwork, []);
+          assert.deepEqual(problems, []);
+        } finally {
+          await close();
+          await own.close();
         }
       });
-      await page.reload();
-      await page.waitForSelector("html[data-ready]", { state: "attached" });
-      assert.deepEqual(fromNetwork, []);
-      assert.deepEqual(problems, []);
-    } finally {
-      await context.close();
-      await own.close();
-    }
-  });
-});
-
-describe("single file", () => {
-  test("works from file://", async () => {
-    const url = pathToFileURL(singleFile).href;
-    const { page, context, problems } = await openPage(shared.browser, url);
-    await page.getByRole("button", { name: "Rechnen" }).click();
-    assert.equal(await results(page), "2782,50|95,40");
-    await page.getByRole("button", { name: "Neue Werte" }).click();
-    await page.getByRole("textbox", { name: speed1 }).fill("<b>x</b>");
-    await page.getByRole("button", { name: "Rechnen" }).click();
-    assert.equal(await page.getByRole("alertdialog", { name: "ueberholen" }).getByRole("paragraph").last().textContent(),
-      "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert.");
-    assert.deepEqual(problems, []);
-    await context.close();
   });
 
-  // main.js registers a worker only beside a manifest: the single file has
-  // neither, and its policy allows no worker.
-  test("served over HTTP, registers no worker and breaks no rule of its policy", async () => {
-    const own = await serve(path.dirname(singleFile));
-    try {
-      const { page, context, problems } = await openPage(shared.browser, `${own.url}ueberholen.html`);
-      await page.getByRole("button", { name: "Rechnen" }).click();
+  describe("single file", () => {
+    test("works from file://", async () => {
+      const url = pathToFileURL(singleFile).href;
+      const { page, problems, close } = await openPage(engine, url);
+      await page.click("#Rechnen");
       assert.equal(await results(page), "2782,50|95,40");
-      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+      await page.click("#Clear");
+      await fill(page, "#E_v1", "<b>x</b>");
+      await page.click("#Rechnen");
+      const box = await page.waitForSelector("#ErrorBox[open]");
+      assert.equal(await box.$eval("#ErrorText", (text) => text.textContent),
+        "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert.");
       assert.deepEqual(problems, []);
-      await context.close();
-    } finally {
-      await own.close();
-    }
+      await close();
+    });
+
+    // main.js registers a worker only beside a manifest: the single file has
+    // neither, and its policy allows no worker.
+    test("served over HTTP, registers no worker and breaks no rule of its policy", async () => {
+      const own = await serve(path.dirname(singleFile));
+      try {
+        const { page, problems, close } = await openPage(engine, `${own.url}ueberholen.html`);
+        await page.click("#Rechnen");
+        assert.equal(await results(page), "2782,50|95,40");
+        assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+        assert.deepEqual(problems, []);
+        await close();
+      } finally {
+        await own.close();
+      }
+    });
   });
 });
