@@ -85,16 +85,19 @@ def set_policy(html, policy):
                   lambda m: m.group(1) + policy + m.group(2), html)
 
 
-def joined_page(html, style, script, served, icon_name, icon):
-    """The page with its style and script inline. served: a page of the site,
+def joined_page(html, style, compiled, script, served, icon_name, icon):
+    """The page with its style and scripts inline: compiled (the .wasm's)
+    right after the style, script at the end. served: a page of the site,
     which links its manifest and icon; otherwise the single file."""
-    if "</script" in script.lower() or "</style" in style.lower():
+    if any("</script" in text.lower() for text in (compiled, script)) or "</style" in style.lower():
         fail("a script or the style sheet closes its element")
     fetched = "img-src 'self'; manifest-src 'self'; worker-src 'self'; connect-src 'self'" if served \
         else "img-src data:; connect-src data:"
     # 'self' in script-src: the site's own module files stay importable (the
     # tests import them into the page); the single file has none.
-    scripts = f"'self' {digest(script)}" if served else digest(script)
+    scripts = f"{digest(compiled)} {digest(script)}"
+    if served:
+        scripts = "'self' " + scripts
     policy = (f"default-src 'none'; script-src {scripts} 'wasm-unsafe-eval'; style-src {digest(style)}; "
               f"{fetched}; object-src 'none'; base-uri 'none'; form-action 'none'")
     html = set_policy(html, policy)
@@ -105,7 +108,8 @@ def joined_page(html, style, script, served, icon_name, icon):
         html = html.replace(f'<link rel="icon" href="{icon_name}"',
                             '<link rel="icon" href="data:image/svg+xml;base64,'
                             + base64.b64encode(icon).decode() + '"')
-    html = re.sub(r'<link rel="stylesheet" href="[^"]+">', lambda _: f"<style>{style}</style>", html)
+    html = re.sub(r'<link rel="stylesheet" href="[^"]+">',
+                  lambda _: f"<style>{style}</style>\n<script>{compiled}</script>", html)
     # The script runs once the document is parsed, as the module would.
     html = re.sub(r'<script type="module" src="[^"]+"[^>]*></script>\n', "", html)
     return html.replace("</body>", f"<script>{script}</script>\n</body>")
@@ -117,19 +121,30 @@ BYTE_ESCAPES = {0: "\\x00", ord("\n"): "\\n", ord("\r"): "\\r", ord('"'): '\\"',
 
 
 def calculation(script):
-    """The calculation's classic script with its .wasm, which createCalc()
-    is given as wasmBinary: the bytes as a string of one character each
-    compress as well as the bytes themselves, their base64 a fifth worse."""
+    """The calculation as two scripts: its .wasm, compiled as soon as it has
+    arrived while the rest of the page still arrives, and the classic
+    script, whose createCalc() is given that compiled module. The bytes go
+    as a string of one character each, which compresses as well as the
+    bytes themselves; their base64 packs a fifth worse."""
     wasm = script.with_suffix(".wasm").read_bytes()
     text = "".join(BYTE_ESCAPES.get(byte, chr(byte)) for byte in wasm)
-    return (script.read_text(encoding="utf-8") + "\n{\n"
-            f'  const create = createCalc, wasm = "{text}";\n'
-            "  createCalc = () => {\n"
-            "    const wasmBinary = new Uint8Array(wasm.length);\n"
-            "    for (let i = 0; i < wasm.length; i++) wasmBinary[i] = wasm.charCodeAt(i);\n"
-            "    return create({ wasmBinary });\n"
-            "  };\n"
+    compiled = ("const calcWasm = (() => {\n"
+                f'  const text = "{text}";\n'
+                "  const bytes = new Uint8Array(text.length);\n"
+                "  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);\n"
+                "  return new WebAssembly.Module(bytes);\n"
+                "})();\n")
+    glue = (script.read_text(encoding="utf-8") + "\n{\n"
+            "  const create = createCalc;\n"
+            "  createCalc = () => create({\n"
+            "    instantiateWasm(imports, receive) {\n"
+            "      const instance = new WebAssembly.Instance(calcWasm, imports);\n"
+            "      receive(instance, calcWasm);\n"
+            "      return instance.exports;\n"
+            "    },\n"
+            "  });\n"
             "}\n")
+    return compiled, glue
 
 
 def compressed_copies(path):
@@ -169,7 +184,8 @@ def main():
     parts = []
     for name in modules:
         if name == CALC_MODULE:
-            parts.append(calculation(calc_script))
+            compiled, glue = calculation(calc_script)
+            parts.append(glue)
             continue
         text = IMPORT.sub("", read(name))
         text = re.sub(r"^export ", "", text, flags=re.M)
@@ -181,7 +197,7 @@ def main():
     icon = (source / icon_name).read_bytes()
 
     site.mkdir(parents=True, exist_ok=True)
-    (site / "index.html").write_text(joined_page(html, style, script, True, icon_name, icon), encoding="utf-8")
+    (site / "index.html").write_text(joined_page(html, style, compiled, script, True, icon_name, icon), encoding="utf-8")
     page_files = ["index.html", manifest_name] + sorted({icon_name, *icons})
     for name in page_files[1:]:
         shutil.copyfile(source / name, site / name)
@@ -204,7 +220,7 @@ def main():
         compressed_copies(site / name)
 
     single.parent.mkdir(parents=True, exist_ok=True)
-    single.write_text(joined_page(html, style, script, False, icon_name, icon), encoding="utf-8")
+    single.write_text(joined_page(html, style, compiled, script, False, icon_name, icon), encoding="utf-8")
 
     deps = " ".join(str(p).replace(" ", "\\ ")
                     for p in sorted(set(read_files)) + [calc_script, calc_script.with_suffix(".wasm")])

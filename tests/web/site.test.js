@@ -129,20 +129,21 @@ forEachEngine((engine) => {
   });
 
   describe("safety", () => {
-    test("the policy allows the page's inline script and style by their hashes and nothing else inline", async () => {
+    test("the policy allows the page's inline scripts and style by their hashes and nothing else inline", async () => {
       const { page, problems, close } = await openPage(engine, engine.url);
       const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
       const rules = new Map(policy.split(";").map((rule) => rule.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
-      const hash = async (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
-      const [script, style] = await page.evaluate(() => [document.querySelector("script").textContent,
+      const hash = (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
+      const [scripts, style] = await page.evaluate(() => [[...document.scripts].map((script) => script.textContent),
         document.querySelector("style").textContent]);
-      assert.deepEqual(rules.get("script-src"), ["'self'", await hash(script), "'wasm-unsafe-eval'"]);
-      assert.deepEqual(rules.get("style-src"), [await hash(style)]);
+      assert.deepEqual(rules.get("script-src"), ["'self'", ...scripts.map(hash), "'wasm-unsafe-eval'"]);
+      assert.deepEqual(rules.get("style-src"), [hash(style)]);
       for (const [name, value] of [["default-src", "'none'"], ["object-src", "'none'"], ["base-uri", "'none'"],
         ["worker-src", "'self'"], ["manifest-src", "'self'"], ["img-src", "'self'"]]) {
         assert.deepEqual(rules.get(name), [value], name);
       }
-      assert.equal((await page.$$("script, style")).length, 2);
+      // The .wasm's script and the program's.
+      assert.equal((await page.$$("script, style")).length, 3);
       assert.equal((await page.$$("script[src], [style]")).length, 0);
       // What the policy would stop: another inline script.
       await page.evaluate(() => {
