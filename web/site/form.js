@@ -14,21 +14,20 @@ const element = (id) => document.getElementById(id);
 //     feasible?: bool, w?: text, t?: text, error?: the box's text }
 export function calculate(calc, fields, separator) {
   const result = {};
-  const read = calc.readInput(fields[0], fields[1], fields[2], fields[3], separator);
-  if (read.error !== undefined) return { ...result, error: read.error };
-  const order = calc.orderVehicles(read.input, separator);
-  if (order.error !== undefined) return { ...result, error: order.error };
-  if (order.exchanged) result.texts = order.texts;
-  const outcome = calc.computeOvertaking(order.input);
-  if (outcome.error !== undefined) return { ...result, error: outcome.error };
-  result.feasible = outcome.feasible;
-  if (!outcome.feasible) return result;
-  const w = calc.formatFixed2(outcome.w, separator);
-  if (w.error !== undefined) return { ...result, error: w.error };
-  result.w = w.text;
-  const t = calc.formatFixed2(outcome.t, separator);
-  if (t.error !== undefined) return { ...result, error: t.error };
-  result.t = t.text;
+  try {
+    const input = calc.readInput(fields[0], fields[1], fields[2], fields[3], separator);
+    const order = calc.orderVehicles(input, separator);
+    if (order.exchanged) result.texts = order.texts;
+    const outcome = calc.computeOvertaking(order.input);
+    result.feasible = outcome.feasible;
+    if (outcome.feasible) {
+      result.w = calc.formatFixed2(outcome.w, separator);
+      result.t = calc.formatFixed2(outcome.t, separator);
+    }
+  } catch (error) {
+    if (!(error instanceof calc.CalcError)) throw error;
+    result.error = error.message;
+  }
   return result;
 }
 
