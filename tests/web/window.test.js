@@ -4,6 +4,7 @@
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { fill, forEachEngine, nextFrame, openPage, press, role } from "./browser.js";
 
 const FIELDS = ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t"];
@@ -15,6 +16,14 @@ const FIELD_NAMES = [
   "Überholweg in m :",
   "Überholzeit in s :",
 ];
+// The window's start values, from its form file: the page's markup must
+// give the same.
+const FORM_FILE = readFileSync(new URL("../../ui/Unit1.ui", import.meta.url), "utf8");
+const windowStart = (name) => {
+  const widget = new RegExp(`<widget class="QLineEdit" name="${name}">([\\s\\S]*?)</widget>`).exec(FORM_FILE);
+  assert.ok(widget, name);
+  return /<property name="text">\s*<string[^>]*>([^<]*)<\/string>/.exec(widget[1])?.[1] ?? "";
+};
 const NOTICE = "Kein Überholen möglich !";
 const ENTRY_VIEW = "Rechnen Ende Label8 Label9 E_w E_t";
 const RESULT_VIEW = "Clear Ende Label8 Label9 E_w E_t";
@@ -64,6 +73,7 @@ forEachEngine((engine) => {
     test("start values, entry view, title, accessible names", async () => {
       const f = await form();
       assert.equal(await f.fields(), "100|105|15|15||");
+      assert.equal(await f.fields(), FIELDS.map(windowStart).join("|"));
       assert.equal(await f.view(), ENTRY_VIEW);
       assert.equal(await f.page.title(), "Form1");
       assert.equal(await f.page.$eval("html", (html) => html.lang), "de");

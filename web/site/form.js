@@ -105,10 +105,8 @@ export class Form {
     if (hadFocus) ui.Rechnen.focus();
     ui.Panel1.hidden = true;
     for (const shown of [ui.Label8, ui.Label9, ui.E_w, ui.E_t]) shown.hidden = false;
-    ui.E_v1.value = "100";
-    ui.E_v2.value = "105";
-    ui.E_L1.value = "15";
-    ui.E_L2.value = "15";
+    // The start values, as the page's markup gives them.
+    for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2]) field.value = field.defaultValue;
     ui.E_w.value = " ";
     ui.E_t.value = " ";
     ui.Results.textContent = "";
