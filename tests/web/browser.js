@@ -121,9 +121,10 @@ export function forEachEngine(suite) {
 // A page of a new browser context of `engine` (see forEachEngine) with the
 // given locale and viewport, its problems (watch) recorded; resolves once
 // the program has started (`ready: false`: once the page has loaded).
+// `init`: a function run in the page before any of its own scripts.
 //   -> { page, context, problems, close() }
 export async function openPage(engine, url, { locale = "de-DE", viewport = { width: 705, height: 443 },
-  ready = true } = {}) {
+  ready = true, init } = {}) {
   const browser = await engine.browser(locale);
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -132,6 +133,7 @@ export async function openPage(engine, url, { locale = "de-DE", viewport = { wid
   const problems = [];
   await page.setViewport(viewport);
   await watch(page, url, problems);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.goto(url);
   if (ready) await page.waitForSelector("html[data-ready]");
   return { page, context, problems, close: () => context.close() };

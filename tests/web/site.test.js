@@ -5,15 +5,75 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
+import { readFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
+import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { fill, forEachEngine, launch, openPage, serve, singleFile, watch } from "./browser.js";
+import { fill, forEachEngine, launch, openPage, serve, singleFile, siteDir, watch } from "./browser.js";
 
 const results = (page) => page.evaluate(() => `${document.getElementById("E_w").value}|${document.getElementById("E_t").value}`);
 
+// The site as a slow network delivers its page: the markup up to the
+// script at once, the rest 300 ms later; its other files as they are.
+//   -> { url, close() }
+const TYPES = { ".js": "text/javascript", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
+async function slowServer() {
+  const html = readFileSync(path.join(siteDir, "index.html"));
+  const cut = html.indexOf("<script>");
+  assert.ok(cut > 0);
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname.slice(1);
+    if (name !== "") {
+      const type = TYPES[path.extname(name)];
+      if (!type || name.includes("/")) {
+        response.writeHead(404).end();
+      } else {
+        response.writeHead(200, { "content-type": type }).end(readFileSync(path.join(siteDir, name)));
+      }
+      return;
+    }
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+    response.write(html.subarray(0, cut));
+    setTimeout(() => response.end(html.subarray(cut)), 300);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
 forEachEngine((engine) => {
+  describe("start", () => {
+    test("no frame shows a control before the program has started", async () => {
+      const slow = await slowServer();
+      try {
+        // Recorded from the page's first frame on, before any of its
+        // scripts: each frame in which a control is visible while the
+        // program has not started.
+        const init = () => {
+          window.earlyFrames = [];
+          const tick = () => {
+            if (document.documentElement.hasAttribute("data-ready")) return;
+            const shown = [...document.querySelectorAll("input, button")]
+              .filter((control) => control.checkVisibility({ visibilityProperty: true }));
+            if (shown.length) window.earlyFrames.push(shown.map((control) => control.id).join(" "));
+            requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        };
+        const { page, problems, close } = await openPage(engine, slow.url, { init });
+        assert.deepEqual(await page.evaluate(() => window.earlyFrames), []);
+        assert.equal(await page.$eval("#Rechnen", (button) => button.checkVisibility({ visibilityProperty: true })), true);
+        await page.click("#Rechnen");
+        assert.equal(await results(page), "2782,50|95,40");
+        assert.deepEqual(problems, []);
+        await close();
+      } finally {
+        await slow.close();
+      }
+    });
+  });
+
   describe("decimal separator", () => {
     const rows = [
       ["German", "de-DE", "4,5", "562,50|20,25"],

@@ -1,9 +1,8 @@
 // Starts the program: the calculation's module, the form, the decimal
 // separator of the browser's languages, and the service worker that keeps
-// the site for repeat visits and for use without a network. The page's script
-// blocks rendering: the first paint shows a form that computes, and the
-// first layout (several milliseconds, its fonts looked up) comes after the
-// start rather than between the arrival of the modules and their running.
+// the site for repeat visits and for use without a network. The form is
+// shown once the page is marked ready (style.css): nothing painted before
+// can compute.
 
 import createCalc from "./calc.mjs";
 import { Form } from "./form.js";
