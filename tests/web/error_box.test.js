@@ -77,4 +77,24 @@ forEachEngine((engine) => {
       }
     });
   }
+
+  // A text longer than its field, typed: the caret, and with it the text,
+  // ends at its end; behind the box every field shows its start, as the
+  // window does.
+  test("behind the box each field shows the start of its text", async () => {
+    const { page, problems, close } = await openPage(engine, engine.url);
+    const typed = { E_v1: "1234567890".repeat(4) + "x", E_L2: "15".repeat(20) };
+    for (const [id, text] of Object.entries(typed)) {
+      await fill(page, `#${id}`, "");
+      await page.type(`#${id}`, text);
+      assert.ok(await page.$eval(`#${id}`, (field) => field.scrollLeft > 0), `${id} is not scrolled while typed`);
+    }
+    await page.click("#Rechnen");
+    await page.waitForSelector("#ErrorBox[open]");
+    assert.deepEqual(await page.evaluate(() => ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t"]
+      .map((id) => `${id} ${document.getElementById(id).scrollLeft}`)),
+    ["E_v1 0", "E_v2 0", "E_L1 0", "E_L2 0", "E_w 0", "E_t 0"]);
+    assert.deepEqual(problems, []);
+    await close();
+  });
 });

@@ -78,6 +78,11 @@ export class Form {
     if (hadFocus) ui.Clear.focus();
     ui.Results.textContent = "";
 
+    // Every field shows the start of its text, as the window does: a typed
+    // text longer than its field stays scrolled to its end in Firefox
+    // (behind the error box too), while Chromium scrolls a field that loses
+    // the focus back to its start.
+    for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2, ui.E_w, ui.E_t]) field.scrollLeft = 0;
     const fields = [ui.E_v1.value, ui.E_v2.value, ui.E_L1.value, ui.E_L2.value];
     const result = calculate(this.calc, fields, decimalSeparator());
     if (result.texts) {
