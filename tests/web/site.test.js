@@ -15,14 +15,15 @@ import { fill, forEachEngine, launch, openPage, serve, singleFile, siteDir, watc
 
 const results = (page) => page.evaluate(() => `${document.getElementById("E_w").value}|${document.getElementById("E_t").value}`);
 
-// The site as a slow network delivers its page: the markup up to the
-// script at once, the rest 300 ms later; its other files as they are.
+// The site as a slow network delivers its page: everything up to the
+// program's script (the last one) at once, the rest 300 ms later; its
+// other files as they are.
 //   -> { url, close() }
 const TYPES = { ".js": "text/javascript", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
 async function slowServer() {
   const html = readFileSync(path.join(siteDir, "index.html"));
-  const cut = html.indexOf("<script>");
-  assert.ok(cut > 0);
+  const cut = html.lastIndexOf("<script>");
+  assert.ok(cut > html.indexOf('<main id="Form1"'));
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, "http://localhost").pathname.slice(1);
     if (name !== "") {
