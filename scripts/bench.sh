@@ -8,8 +8,8 @@
 # reference that writes its four texts back, the exact pipeline's stages,
 # and each extended primitive beside its x87 instruction. The repetitions
 # of all benchmarks are interleaved in random order, so that a passing load
-# on the machine falls on all of them alike. Then the same for the pipeline
-# built with Debian's hardening flags.
+# on the machine falls on all of them alike. Beside it, the pipeline built
+# with Debian's hardening flags against its own references.
 #   scripts/bench.sh [--compiler=gcc|clang] [extra Google Benchmark options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,8 +25,11 @@ case $compiler in
 esac
 # The pipeline is built twice: plain, and with Debian's hardening flags
 # (UEBERHOLEN_HARDENING, as the package and scripts/run.sh build it); each
-# binary's times are compared with its own references, built alike.
-jsons=()
+# binary's times are compared with its own references, built alike. The two
+# binaries run in turn, two repetitions at a time for five rounds, so that
+# a change of load on the machine falls on both alike; the medians are of
+# each benchmark's ten repetitions.
+binaries=()
 for hardening in OFF ON; do
   build="$root/build-bench-$compiler"
   [[ $hardening == ON ]] && build+="-hardened"
@@ -34,26 +37,36 @@ for hardening in OFF ON; do
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DUEBERHOLEN_HARDENING=$hardening \
     -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target pipeline_bench >/dev/null
-
-  json="$build/pipeline_bench.json"
-  "$build/bench/pipeline_bench" \
-    --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out="$json" --benchmark_out_format=json "$@" </dev/null
-  jsons+=("$json")
+  binaries+=("$build/bench/pipeline_bench")
 done
 
-python3 - "$compiler" "${jsons[@]}" <<'PY'
-import json, sys
+results=$(mktemp -d "${TMPDIR:-/tmp}/ueberholen-bench.XXXXXX")
+trap 'rm -rf "$results"' EXIT
+for round in 1 2 3 4 5; do
+  for variant in 0 1; do
+    echo "round $round of 5: ${binaries[variant]}" >&2
+    "${binaries[variant]}" \
+      --benchmark_repetitions=2 --benchmark_enable_random_interleaving=true \
+      --benchmark_display_aggregates_only=true \
+      --benchmark_out="$results/$variant-$round.json" --benchmark_out_format=json "$@" \
+      </dev/null >/dev/null
+  done
+done
 
-def medians(path):
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
-    return {r["run_name"]: r["cpu_time"] for r in runs
-            if r.get("aggregate_name") == "median"}
+python3 - "$compiler" "$results" <<'PY'
+import glob, json, statistics, sys
 
-median = medians(sys.argv[2])
-hardened = medians(sys.argv[3])
+def medians(variant):
+    times = {}
+    for path in glob.glob(f"{sys.argv[2]}/{variant}-*.json"):
+        with open(path) as f:
+            for r in json.load(f)["benchmarks"]:
+                if r.get("run_type") == "iteration":
+                    times.setdefault(r["run_name"], []).append(r["cpu_time"])
+    return {name: statistics.median(values) for name, values in times.items()}
+
+median = medians(0)
+hardened = medians(1)
 
 print(f"compiler {sys.argv[1]}, medians")
 for case in ("start", "exchange"):
@@ -81,5 +94,6 @@ for case in ("start", "exchange"):
     standard = hardened[f"BM_Standard/{case}"]
     print(f"  {case}: exact {exact:.1f} ns, standard {standard:.1f} ns, "
           f"ratio exact/standard = {exact / standard:.2f}; "
-          f"exact hardened/plain = {exact / median[f'BM_Exact/{case}']:.2f}")
+          f"exact hardened/plain = {exact / median[f'BM_Exact/{case}']:.2f}, "
+          f"exact hardened/standard plain = {exact / median[f'BM_Standard/{case}']:.2f}")
 PY
