@@ -6,7 +6,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
-import { mkdtemp, rm } from "node:fs/promises";
+import { copyFile, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -304,6 +304,40 @@ forEachEngine((engine) => {
           await own.close();
         }
       });
+
+    test("a new build is seen from the visit after the one that found it", async () => {
+      // A copy of the site without compressed copies, changed as a new
+      // build changes it: the page, and the worker's version.
+      const dir = await mkdtemp(path.join(tmpdir(), "ueberholen-update-"));
+      for (const file of ["index.html", "service-worker.js", "manifest.webmanifest", "icon.svg"]) {
+        await copyFile(path.join(siteDir, file), path.join(dir, file));
+      }
+      const own = await serve(dir);
+      const { page, problems, close } = await openPage(engine, own.url);
+      try {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const page1 = await readFile(path.join(dir, "index.html"), "utf8");
+        await writeFile(path.join(dir, "index.html"), page1.replace("<title>Form1</title>", "<title>Form2</title>"));
+        const worker = await readFile(path.join(dir, "service-worker.js"), "utf8");
+        await writeFile(path.join(dir, "service-worker.js"),
+          worker.replace(/^const VERSION = ".*";$/m, 'const VERSION = "0123456789abcdef";'));
+        // The visit that finds the new build still starts the kept one...
+        await page.reload();
+        await page.waitForSelector("html[data-ready]");
+        assert.equal(await page.title(), "Form1");
+        // ...while the new worker keeps the new files and drops the old copy.
+        await page.waitForFunction(async () => (await caches.keys()).join() === "ueberholen-0123456789abcdef",
+          { polling: 100 });
+        await page.reload();
+        await page.waitForSelector("html[data-ready]");
+        assert.equal(await page.title(), "Form2");
+        assert.deepEqual(problems, []);
+      } finally {
+        await close();
+        await own.close();
+        await rm(dir, { recursive: true, force: true });
+      }
+    });
   });
 
   describe("single file", () => {
