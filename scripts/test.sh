@@ -44,7 +44,8 @@ cmake --build "$web" -j "$jobs"
 ctest --test-dir "$web" --output-on-failure -j "$jobs"
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error &&
   UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" node --test)
-# Lighthouse's mobile audit of the served site (its own npm folder: its
-# dependencies are not the page tests').
+# Lighthouse's mobile audit of the served site, in its own npm folder so
+# that it runs alone: its performance score counts the page's main-thread
+# time, which the page tests' browsers running beside it would inflate.
 (cd "$root/tests/lighthouse" && npm ci --engine-strict --no-audit --no-fund --loglevel=error &&
   UEBERHOLEN_SITE="$web/site" node --test)

@@ -30,7 +30,7 @@ async function chromiumWithPort() {
   process.on("exit", stop);
   let port;
   for (let tries = 0; port === undefined; tries++) {
-    if (chromium.exitCode !== null || tries === 200) throw new Error("Chromium opened no DevTools port");
+    if (chromium.exitCode !== null || tries === 600) throw new Error("Chromium opened no DevTools port in 30 s");
     port = await readFile(path.join(profile, "DevToolsActivePort"), "utf8")
       .then((text) => Number(text.split("\n")[0])).catch(() => undefined);
     if (port === undefined) await sleep(50);
