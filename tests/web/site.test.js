@@ -218,6 +218,30 @@ forEachEngine((engine) => {
     });
   });
 
+  // Only Chromium's protocol lets a page's requests be held.
+  describe("first visit", { skip: engine.name !== "chromium" }, () => {
+    test("usable from the page's one response, every other request held back", async () => {
+      const browser = await engine.browser();
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.setDefaultTimeout(5000);
+      const held = [];
+      try {
+        await page.setRequestInterception(true);
+        page.on("request", (request) => (request.url() === engine.url ? request.continue() : held.push(request)));
+        await page.goto(engine.url);
+        await page.waitForSelector("html[data-ready]");
+        await page.click("#Rechnen");
+        assert.equal(await results(page), "2782,50|95,40");
+        // What does come, once the page is usable.
+        for (const request of held) assert.match(new URL(request.url()).pathname, /^\/(icon\.svg|manifest\.webmanifest)$/);
+      } finally {
+        await Promise.all(held.map((request) => request.abort().catch(() => {})));
+        await context.close();
+      }
+    });
+  });
+
   describe("installable and offline", () => {
     // Firefox has no installed apps to report on.
     test("Chromium reports no installability errors", { skip: engine.name !== "chromium" }, async () => {
