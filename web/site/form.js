@@ -37,10 +37,13 @@ export class Form {
     this.ui = {};
     for (const id of ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t", "Rechnen", "Clear",
       "Ende", "Panel1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-      "Label8", "Label9", "Results", "Form1", "Ended"]) {
+      "Label8", "Label9", "Results", "Form1", "Ended", "Caption_v1", "Caption_v2", "Caption_L1",
+      "Caption_L2"]) {
       this.ui[id] = element(id);
     }
     this.nameFields();
+    // As in the window, typing goes to E_v1 from the start.
+    this.ui.E_v1.focus();
     this.ui.Rechnen.addEventListener("click", () => this.rechnenClick());
     this.ui.Clear.addEventListener("click", () => this.clearClick());
     this.ui.Ende.addEventListener("click", () => this.endeClick());
@@ -48,16 +51,19 @@ export class Form {
 
   // Names for assistive technology, from the captions a sighted user reads
   // beside and above each field: "Fahrzeuglänge in m : Fahrzeug 2, schneller".
+  // The one-column layout shows the same name as each field's caption.
   nameFields() {
     const ui = this.ui;
     const vehicle1 = `${ui.Label2.textContent}, ${ui.Label6.textContent}`;
     const vehicle2 = `${ui.Label5.textContent}, ${ui.Label7.textContent}`;
     const speed = `${ui.Label3.textContent} `;
     const length = `${ui.Label4.textContent} `;
-    ui.E_v1.setAttribute("aria-label", speed + vehicle1);
-    ui.E_v2.setAttribute("aria-label", speed + vehicle2);
-    ui.E_L1.setAttribute("aria-label", length + vehicle1);
-    ui.E_L2.setAttribute("aria-label", length + vehicle2);
+    for (const [field, caption, name] of [[ui.E_v1, ui.Caption_v1, speed + vehicle1],
+      [ui.E_v2, ui.Caption_v2, speed + vehicle2], [ui.E_L1, ui.Caption_L1, length + vehicle1],
+      [ui.E_L2, ui.Caption_L2, length + vehicle2]]) {
+      field.setAttribute("aria-label", name);
+      caption.textContent = name;
+    }
     ui.E_w.setAttribute("aria-label", ui.Label9.textContent);
     ui.E_t.setAttribute("aria-label", ui.Label8.textContent);
   }
@@ -119,16 +125,14 @@ export class Form {
 
   // A page may close only a window that a script opened, an installed
   // app's window or one with nothing to go back to; elsewhere the program
-  // ends in place: its controls go inert and a notice says so, until a
+  // ends in place: the form goes and a notice alone says so, until a
   // reload starts it again.
   endeClick() {
     if (window.opener || history.length === 1 || matchMedia("(display-mode: standalone)").matches) {
       window.close();
     }
     const ui = this.ui;
-    ui.Form1.inert = true;
-    ui.Form1.setAttribute("aria-hidden", "true");
+    ui.Form1.hidden = true;
     ui.Ended.hidden = false;
-    document.activeElement?.blur();
   }
 }
