@@ -2,27 +2,55 @@
 // the error icon, the text exactly as the library composed it (set as
 // text, never as markup) and one OK button, which has the focus. OK and
 // Escape close it; the focus then goes back to where it was.
+//
+// A screen reader hears it once and hears where the focus goes after it,
+// as on the desktop. Orca (44 and older) presents a focus change only when
+// the object it last had in focus still exists; an object that has gone
+// from the accessibility tree by then (a hidden button: "Rechnen" as
+// "Neue Werte" takes its place, or the box's own OK as it closes) makes it
+// take the new focus in silence. So the box opens a frame after the
+// calculation's focus change, and while the focus goes back it stays in
+// the tree, unseen, for two more frames. It is a plain dialog: an
+// alertdialog is presented again each time the browser re-parents it.
 
 const box = document.getElementById("ErrorBox");
 const text = document.getElementById("ErrorText");
 const ok = document.getElementById("ErrorOk");
 
-// Resolves once the user has dismissed the box.
-export function showError(message) {
+// Resolves once two frames have been rendered, and with them the
+// accessibility events of what changed before.
+const twoFrames = () => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(resolve));
+});
+
+let closing = null;
+
+function close() {
+  box.classList.add("closing");
+  box.close();
+}
+
+ok.addEventListener("click", close);
+box.addEventListener("cancel", (event) => {
+  event.preventDefault();
+  close();
+});
+
+// Resolves once the user has dismissed the box and the focus is back.
+export async function showError(message) {
+  await closing;
   const focused = document.activeElement;
   text.textContent = message;
   box.showModal();
-  ok.focus();
+  box.focus();
   text.parentElement.scrollTop = 0;
-  return new Promise((resolve) => {
-    box.addEventListener(
-      "close",
-      () => {
-        text.textContent = "";
-        if (focused instanceof HTMLElement && !focused.hidden) focused.focus();
-        resolve();
-      },
-      { once: true },
-    );
+  await twoFrames();
+  if (box.open && document.activeElement === box) ok.focus();
+  await new Promise((resolve) => box.addEventListener("close", resolve, { once: true }));
+  if (focused instanceof HTMLElement && !focused.hidden) focused.focus();
+  closing = twoFrames().then(() => {
+    box.classList.remove("closing");
+    text.textContent = "";
   });
+  await closing;
 }
