@@ -3,17 +3,28 @@
 # a private Xvfb display with openbox, a private D-Bus session with the
 # accessibility bus, speech-dispatcher speaking through espeak-ng into
 # ALSA's null device, keys pressed with xdotool. What Orca hands to speech
-# is read from its debug output; each check is on the speech after one key:
-# every field's caption on Tab, empty or holding a result, both results
-# with their captions after "Rechnen", the notice after "Rechnen" with
-# equal speeds, and the error box's message as the box appears. Exits 77
-# (skipped) where Orca cannot run: a package missing, or another Orca
+# is read from its debug output; each check is on the speech after one key.
+# The window: every field's caption on Tab, empty or holding a result, both
+# results with their captions after "Rechnen", the notice after "Rechnen"
+# with equal speeds, and the error box's message as the box appears. The
+# web page in Chromium (--web): the error box's title and message spoken
+# once as it appears, and "Neue Werte" spoken once OK has closed it. Exits
+# 77 (skipped) where Orca cannot run: a package missing, or another Orca
 # running for this user.
 #   screen_reader.sh path/to/ueberholen
+#   screen_reader.sh --web path/to/site       CHROMIUM: the browser to use
 set -euo pipefail
-exe=$(realpath "$1")
+if [[ ${1:-} == --web ]]; then
+  site=$(realpath "$2")
+  exe=
+else
+  exe=$(realpath "$1")
+  site=
+fi
 
-for tool in orca speech-dispatcher espeak-ng dbus-daemon xdotool Xvfb openbox; do
+tools=(orca speech-dispatcher espeak-ng dbus-daemon xdotool Xvfb openbox)
+[[ -n $site ]] && tools+=("${CHROMIUM:-chromium}" python3)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -120,60 +131,129 @@ press() {
 }
 passed=0
 
-LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
-app=$!
-pids+=("$app")
-form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-[[ -n $form ]] || fail "no window Form1"
-for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" && break; sleep 0.1; done
-grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" || fail "Orca did not present Form1"
-sleep 1
+# Counts the utterances since line $mark that hold TEXT.
+#   spoken_count TEXT
+spoken_count() {
+  speech_since_mark | grep -cF -- "$1" || true
+}
 
-# Around the tab order once, from E_v1, where the focus starts.
-expect_after Tab "caption of E_v2 on Tab" "Geschwindigkeit in km / h : Fahrzeug 2, schneller"
-expect_after Tab "caption of E_L1 on Tab" "Fahrzeuglänge in m : Fahrzeug 1, langsamer"
-expect_after Tab "caption of E_L2 on Tab" "Fahrzeuglänge in m : Fahrzeug 2, schneller"
-expect_after Tab "Rechnen on Tab" "Rechnen"
-expect_after Tab "Ende on Tab" "Ende"
-expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
-expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
-expect_after Tab "caption of E_v1 on Tab" "Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+# The page from the project's static server, in a Chromium app window of
+# its own profile (no first-run dialogs, no translation offer).
+web_page() {
+  python3 -u "$(dirname "$0")/../../web/static_server.py" "$site" 0 \
+    </dev/null >"$tmp/server.out" 2>"$tmp/server.log" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ' port ' "$tmp/server.out" && break; sleep 0.1; done
+  local port
+  port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$tmp/server.out")
+  [[ -n $port ]] || fail "the static server did not start"
+  mkdir -p "$tmp/chromium/Default"
+  echo '{"translate":{"enabled":false}}' >"$tmp/chromium/Default/Preferences"
+  # --no-sandbox: the tests run as root in CI; --test-type keeps the
+  # warning bar about it, which would take the focus, away.
+  LANGUAGE=de LC_ALL=de_DE.UTF-8 "${CHROMIUM:-chromium}" --user-data-dir="$tmp/chromium" \
+    --no-sandbox --test-type --no-first-run --disable-gpu --disable-background-networking \
+    --disable-component-update --disable-sync --disable-features=Translate \
+    --force-renderer-accessibility --lang=de-DE --app="http://127.0.0.1:$port/" \
+    </dev/null >"$tmp/chromium.log" 2>&1 &
+  pids+=($!)
+  local form
+  form=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
+  [[ -n $form ]] || fail "no window Form1"
+  for _ in $(seq 300); do grep -q "SPEECH OUTPUT: 'Finished loading Form1\|SPEECH OUTPUT: 'Geschwindigkeit" "$tmp/orca.out" && break; sleep 0.1; done
+  sleep 1
 
-# The start values: both results after Space on "Rechnen", then the result
-# fields' captions on Tab once they hold the results.
-press Tab Tab Tab Tab
-expect_after space "both results after Rechnen" \
-  "Überholweg in m : 2782,50" "Überholzeit in s : 95,40"
-press Tab
-expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
-expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
-press shift+Tab shift+Tab shift+Tab    # back on "Neue Werte"
+  # To E_v1: the page starts there, but the window may take the keyboard
+  # only after the page has loaded, the focus then in its frame.
+  local name1="Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+  mark=0
+  for _ in $(seq 9); do
+    [[ $(spoken_count "$name1 entry") -gt 0 ]] && break
+    mark=$(wc -l <"$tmp/orca.out")
+    xdotool key --clearmodifiers Tab
+    sleep 1
+  done
+  [[ $(spoken_count "$name1 entry") -gt 0 ]] || fail "E_v1 never had the focus"
 
-# Equal speeds: the notice after Space on "Rechnen".
-press space                 # "Neue Werte": the entry view, the focus on "Rechnen"
-press shift+Tab shift+Tab shift+Tab
-press ctrl+a
-xdotool type --delay 50 100
-press Tab Tab Tab
-expect_after space "the notice after Rechnen" "Kein Überholen möglich !"
+  press ctrl+a
+  xdotool type --delay 50 abc
+  press Tab Tab Tab
+  expect_after Tab "Rechnen on Tab" "Rechnen"
 
-# A text that is no number: the box's message as the box appears.
-press space
-press shift+Tab shift+Tab shift+Tab shift+Tab
-press ctrl+a
-xdotool type --delay 50 abc
-press Tab Tab Tab Tab
-expect_after space "the error box's message as it appears" "'abc' ist kein gültiger Gleitkommawert."
+  # The box: its title and message together, once, however long one waits.
+  local message="'abc' ist kein gültiger Gleitkommawert."
+  expect_after space "the error box's title and message as it appears" "ueberholen $message"
+  sleep 2
+  local count
+  count=$(spoken_count "$message")
+  if [[ $count -ne 1 ]]; then
+    { echo "speech after space:"; speech_since_mark; } >"$tmp/speech.log"
+    fail "the error box's message spoken $count times"
+  fi
+  passed=$((passed + 1))
+  echo "ok - the error box's message spoken once"
 
-# OK, then "Neue Werte" and "Ende": the program ends with status 0.
-press Return
-press space Tab
-xdotool key --clearmodifiers space
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program is still running after Ende"
-status=0
-wait "$app" || status=$?
-[[ $status -eq 0 ]] || fail "exit status $status after Ende"
-passed=$((passed + 1)); echo "ok - Ende by keyboard: exit status 0"
+  expect_after Return "Neue Werte after OK" "Neue Werte"
+}
 
+# The window, started in German.
+desktop() {
+  LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+  form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
+  [[ -n $form ]] || fail "no window Form1"
+  for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" && break; sleep 0.1; done
+  grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" || fail "Orca did not present Form1"
+  sleep 1
+
+  # Around the tab order once, from E_v1, where the focus starts.
+  expect_after Tab "caption of E_v2 on Tab" "Geschwindigkeit in km / h : Fahrzeug 2, schneller"
+  expect_after Tab "caption of E_L1 on Tab" "Fahrzeuglänge in m : Fahrzeug 1, langsamer"
+  expect_after Tab "caption of E_L2 on Tab" "Fahrzeuglänge in m : Fahrzeug 2, schneller"
+  expect_after Tab "Rechnen on Tab" "Rechnen"
+  expect_after Tab "Ende on Tab" "Ende"
+  expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
+  expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
+  expect_after Tab "caption of E_v1 on Tab" "Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+
+  # The start values: both results after Space on "Rechnen", then the result
+  # fields' captions on Tab once they hold the results.
+  press Tab Tab Tab Tab
+  expect_after space "both results after Rechnen" \
+    "Überholweg in m : 2782,50" "Überholzeit in s : 95,40"
+  press Tab
+  expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
+  expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
+  press shift+Tab shift+Tab shift+Tab    # back on "Neue Werte"
+
+  # Equal speeds: the notice after Space on "Rechnen".
+  press space                 # "Neue Werte": the entry view, the focus on "Rechnen"
+  press shift+Tab shift+Tab shift+Tab
+  press ctrl+a
+  xdotool type --delay 50 100
+  press Tab Tab Tab
+  expect_after space "the notice after Rechnen" "Kein Überholen möglich !"
+
+  # A text that is no number: the box's message as the box appears.
+  press space
+  press shift+Tab shift+Tab shift+Tab shift+Tab
+  press ctrl+a
+  xdotool type --delay 50 abc
+  press Tab Tab Tab Tab
+  expect_after space "the error box's message as it appears" "'abc' ist kein gültiger Gleitkommawert."
+
+  # OK, then "Neue Werte" and "Ende": the program ends with status 0.
+  press Return
+  press space Tab
+  xdotool key --clearmodifiers space
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program is still running after Ende"
+  status=0
+  wait "$app" || status=$?
+  [[ $status -eq 0 ]] || fail "exit status $status after Ende"
+  passed=$((passed + 1)); echo "ok - Ende by keyboard: exit status 0"
+}
+
+if [[ -n $site ]]; then web_page; else desktop; fi
 echo "$passed passed, 0 failed"
