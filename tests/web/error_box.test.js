@@ -35,7 +35,7 @@ forEachEngine((engine) => {
           await press(page, "Space");
           const box = await page.waitForSelector("#ErrorBox[open]");
           const seen = await box.evaluate((dialog) => {
-            const text = document.getElementById(dialog.getAttribute("aria-describedby"));
+            const text = document.getElementById("ErrorText");
             const body = text.parentElement;
             const r = dialog.getBoundingClientRect();
             return {
@@ -55,7 +55,8 @@ forEachEngine((engine) => {
           assert.equal(seen.noSideways, true);
           assert.equal(seen.icon, 32);
           if (typed === long) assert.equal(seen.scrolls, true);
-          assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorOk");
+          // OK takes the focus a frame after the box itself (error_box.js).
+          await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
           assert.equal((await box.$$("button")).length, 1);
           // Nothing behind the modal box takes a click: a click on "Neue Werte"
           // does not reset the form.
@@ -96,5 +97,40 @@ forEachEngine((engine) => {
     ["E_v1 0", "E_v2 0", "E_L1 0", "E_L2 0", "E_w 0", "E_t 0"]);
     assert.deepEqual(problems, []);
     await close();
+  });
+
+  // The field's text made in the page from its code units: a lone
+  // surrogate does not survive the drivers' JSON.
+  describe("lone surrogates", () => {
+    const SURROGATE_ROWS = [
+      // emscripten's UTF-16 to UTF-8 conversion ate the unit after it.
+      ["lone high surrogate keeps the digit after it", [0x31, 0xd800, 0x30], [0x31, 0xfffd, 0x30]],
+      ["lone low surrogate keeps the digit after it", [0xdc00, 0x35], [0xfffd, 0x35]],
+      ["low before high: two lone surrogates", [0xdc00, 0xd800], [0xfffd, 0xfffd]],
+      ["a pair stays one character", [0x31, 0xd83d, 0xde97], [0x31, 0xd83d, 0xde97]],
+    ];
+    for (const [name, typed, shown] of SURROGATE_ROWS) {
+      test(name, async () => {
+        const { page, problems, close } = await openPage(engine, engine.url);
+        await page.$eval("#E_v1", (input, units) => { input.value = String.fromCharCode(...units); }, typed);
+        await page.click("#Rechnen");
+        await page.waitForSelector("#ErrorBox[open]");
+        const seen = await page.evaluate(() => {
+          const text = document.getElementById("ErrorText").textContent;
+          const units = Array.from({ length: text.length }, (_, i) => text.charCodeAt(i));
+          return { units, field: document.getElementById("E_v1").value.length };
+        });
+        assert.deepEqual(seen.units, [..."'\u2068"].map((c) => c.charCodeAt(0)).concat(shown,
+          [..."\u2069' ist kein gültiger Gleitkommawert."].map((c) => c.charCodeAt(0))));
+        // The field keeps what was typed.
+        assert.equal(seen.field, typed.length);
+        assert.deepEqual(problems, []);
+        // With a lone surrogate still in a field as its context closed,
+        // Chromium's DevTools session ended and the next context could not
+        // be made: the field is emptied first.
+        await page.$eval("#E_v1", (input) => { input.value = ""; });
+        await close();
+      });
+    }
   });
 });

@@ -167,7 +167,7 @@ forEachEngine((engine) => {
       await close();
     });
 
-    test("narrow screen: one column in the tab order, 44 px controls, no horizontal scrolling", async () => {
+    test("narrow screen: one column in the tab order, the buttons side by side, 44 px controls, no horizontal scrolling", async () => {
       const { page, problems, close } = await openPage(engine, engine.url, { viewport: { width: 360, height: 640 } });
       const controls = ["E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Ende", "E_w", "E_t"];
       const boxes = await page.evaluate((ids) => ids.map((id) => {
@@ -177,7 +177,14 @@ forEachEngine((engine) => {
       for (let i = 0; i < boxes.length; i++) {
         assert.ok(boxes[i].height >= 44, `${boxes[i].id} is ${boxes[i].height} px high`);
         assert.ok(boxes[i].left >= 0 && boxes[i].right <= 360, `${boxes[i].id} lies beyond the screen`);
-        if (i > 0) assert.ok(boxes[i].top > boxes[i - 1].top, `${boxes[i].id} is not below ${boxes[i - 1].id}`);
+        if (i === 0) continue;
+        // Ende stands right of Rechnen, in the window's order; the rest below.
+        if (boxes[i].id === "Ende") {
+          assert.ok(boxes[i].top === boxes[i - 1].top && boxes[i].left > boxes[i - 1].right,
+            "Ende is not right of Rechnen");
+        } else {
+          assert.ok(boxes[i].top > boxes[i - 1].top, `${boxes[i].id} is not below ${boxes[i - 1].id}`);
+        }
       }
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 360);
       // The form still works there.

@@ -77,6 +77,8 @@ forEachEngine((engine) => {
       assert.equal(await f.view(), ENTRY_VIEW);
       assert.equal(await f.page.title(), "Form1");
       assert.equal(await f.page.$eval("html", (html) => html.lang), "de");
+      // As in the window, typing goes to E_v1 from the start.
+      assert.equal(await f.focused(), "E_v1");
       const named = async (roleName, name) => Promise.all((await f.page.$$(role(roleName, name)))
         .map((element) => element.evaluate((e) => `#${e.id}`)));
       for (let i = 0; i < FIELD_NAMES.length; i++) {
@@ -88,7 +90,7 @@ forEachEngine((engine) => {
       await f.button("Neue Werte").click();
       await f.enter(["abc"]);
       await f.button("Rechnen").click();
-      assert.deepEqual(await named("alertdialog", "ueberholen"), ["#ErrorBox"]);
+      assert.deepEqual(await named("dialog", "ueberholen"), ["#ErrorBox"]);
       assert.deepEqual(await named("button", "OK"), [BUTTONS.OK]);
       await f.close();
     });
@@ -206,8 +208,8 @@ forEachEngine((engine) => {
         await f.button("Rechnen").click();
         const box = await f.page.waitForSelector("#ErrorBox[open]");
         assert.equal(await f.page.$eval("#ErrorText", (text) => text.textContent), message);
-        assert.equal(await box.evaluate((dialog) => document.getElementById(dialog.getAttribute("aria-describedby")).textContent), message);
-        assert.equal(await f.focused(), "ErrorOk");
+        // OK takes the focus a frame after the box itself (error_box.js).
+        await f.page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
         await f.button("OK").click();
         assert.equal(await box.evaluate((dialog) => dialog.open), false);
         assert.equal(await f.view(), RESULT_VIEW);
@@ -280,6 +282,8 @@ forEachEngine((engine) => {
           } else {
             await press(f.page, action);
           }
+          // Two frames: the error box gives OK the focus a frame after it opens.
+          await nextFrame(f.page);
           await nextFrame(f.page);
           seen.push(`${await f.view()} @${await f.focused()}`);
         }
@@ -307,7 +311,12 @@ forEachEngine((engine) => {
           "Das Programm ist beendet. Neu laden startet es wieder.");
         assert.equal(await f.page.$("::-p-aria([role=\"button\"])"), null);
         assert.equal(await f.page.$("::-p-aria([role=\"textbox\"])"), null);
-        assert.equal(await f.page.evaluate(() => document.getElementById("Form1").inert), true);
+        // Ended at a glance: the form gone, the notice alone over the whole page.
+        assert.equal(await f.page.$eval("#Form1", (form) => form.checkVisibility()), false);
+        assert.deepEqual(await f.page.$eval("#Ended", (notice) => {
+          const r = notice.getBoundingClientRect();
+          return [r.left, r.top, r.width >= innerWidth, r.height >= innerHeight];
+        }), [0, 0, true, true]);
         await f.page.reload();
         await f.page.waitForSelector("html[data-ready]");
         assert.equal(await f.view(), ENTRY_VIEW);
