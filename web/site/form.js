@@ -42,11 +42,14 @@ export class Form {
       this.ui[id] = element(id);
     }
     this.nameFields();
-    // As in the window, typing goes to E_v1 from the start.
-    this.ui.E_v1.focus();
     this.ui.Rechnen.addEventListener("click", () => this.rechnenClick());
     this.ui.Clear.addEventListener("click", () => this.clearClick());
     this.ui.Ende.addEventListener("click", () => this.endeClick());
+  }
+
+  // As in the window, typing goes to E_v1 from the start.
+  focusFirstField() {
+    this.ui.E_v1.focus();
   }
 
   // Names for assistive technology, from the captions a sighted user reads

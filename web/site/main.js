@@ -8,8 +8,10 @@ import createCalc from "./calc.mjs";
 import { Form } from "./form.js";
 import { decimalSeparator } from "./separator.js";
 
-new Form(await createCalc());
+const form = new Form(await createCalc());
 document.documentElement.dataset.ready = "";
+// Once shown: a hidden field takes no focus.
+form.focusFirstField();
 performance.mark("interactive");
 setTimeout(decimalSeparator, 0);
 
