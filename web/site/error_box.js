@@ -3,15 +3,16 @@
 // text, never as markup) and one OK button, which has the focus. OK and
 // Escape close it; the focus then goes back to where it was.
 //
-// A screen reader hears it once and hears where the focus goes after it,
-// as on the desktop. Orca (44 and older) presents a focus change only when
-// the object it last had in focus still exists; an object that has gone
-// from the accessibility tree by then (a hidden button: "Rechnen" as
-// "Neue Werte" takes its place, or the box's own OK as it closes) makes it
-// take the new focus in silence. So the box opens a frame after the
-// calculation's focus change, and while the focus goes back it stays in
-// the tree, unseen, for two more frames. It is a plain dialog: an
-// alertdialog is presented again each time the browser re-parents it.
+// A screen reader hears its title and text once as it opens, and hears
+// where the focus goes after it, as on the desktop. Orca (Debian 12's 43)
+// presents a focus change silently when the object it last had in focus
+// has gone from the accessibility tree: "Rechnen", hidden as "Neue Werte"
+// takes its place, or the box's own OK as the box closes. A focused dialog
+// it presents whatever came before, with its name and text; so the box
+// takes the focus itself first and gives it to OK two frames later, and
+// as it closes it stays in the tree, unseen, until the focus is back. It
+// is a plain dialog: Chromium adds an alertdialog to the tree twice as it
+// opens, and Orca presents an alert each time.
 
 const box = document.getElementById("ErrorBox");
 const text = document.getElementById("ErrorText");
