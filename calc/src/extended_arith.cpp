@@ -44,7 +44,7 @@ constexpr PowerTable makePowerTable() {
         if (length > 64) {
             const bool guard = bit(length - 65) != 0;
             bool sticky = false;
-            for (int i = length - 66; i >= 0; --i) sticky = sticky || bit(i) != 0;
+            for (int i = length - 66; i >= 0 && !sticky; --i) sticky = bit(i) != 0;
             if (guard && (sticky || (sig & 1))) {
                 if (++sig == 0) {
                     sig = std::uint64_t{1} << 63;
@@ -59,18 +59,30 @@ constexpr PowerTable makePowerTable() {
     return table;
 }
 
-constexpr PowerTable kPowers = makePowerTable();
+constexpr PowerTable kMadePowers = makePowerTable();
 
-static_assert(kPowers.significand[1] == 0xA000000000000000 && kPowers.exponent[1] == 3);
-static_assert(kPowers.significand[27] == 0xCECB8F27F4200F3A && kPowers.exponent[27] == 89,
+static_assert(kMadePowers.significand[1] == 0xA000000000000000 && kMadePowers.exponent[1] == 3);
+static_assert(kMadePowers.significand[27] == 0xCECB8F27F4200F3A && kMadePowers.exponent[27] == 89,
               "10^27 = 5^27 x 2^27 is exact");
+
+#ifdef UEBERHOLEN_POWERS_AT_START
+// The same table made as the program starts, by the same function, for a
+// build whose size counts more than that moment: as data its 6,880 bytes
+// hardly compress (their bits are those of 5^n), as code they are a few
+// hundred. A function the compiler may not evaluate, so that the table is
+// not a constant.
+PowerTable madeAtStart() { return makePowerTable(); }
+const PowerTable kPowers = madeAtStart();
+#else
+constexpr const PowerTable& kPowers = kMadePowers;
+#endif
 
 // The header's exact powers, made from 5^n in one word, are this table's
 // first entries, made from 5^n in limbs.
 constexpr bool exactPowersAgree() {
     for (int n = 0; n <= kLargestExactPowerOfTen; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        if (kExactPowersOfTen[i] != Extended(false, kPowers.exponent[i], kPowers.significand[i])) return false;
+        if (kExactPowersOfTen[i] != Extended(false, kMadePowers.exponent[i], kMadePowers.significand[i])) return false;
     }
     return true;
 }
