@@ -125,10 +125,6 @@ forEachEngine((engine) => {
         // The field keeps what was typed.
         assert.equal(seen.field, typed.length);
         assert.deepEqual(problems, []);
-        // With a lone surrogate still in a field as its context closed,
-        // Chromium's DevTools session ended and the next context could not
-        // be made: the field is emptied first.
-        await page.$eval("#E_v1", (input) => { input.value = ""; });
         await close();
       });
     }
