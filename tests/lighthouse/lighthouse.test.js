@@ -22,7 +22,7 @@ const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 async function chromiumWithPort() {
   const profile = await mkdtemp(path.join(tmpdir(), "ueberholen-lighthouse-"));
   const chromium = spawn(process.env.CHROMIUM ?? "chromium", [
-    "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+    "--headless", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank",
   ], { stdio: "ignore" });

@@ -36,6 +36,9 @@ function findProgram(names) {
   throw new Error(`none of ${names.join(", ")} is on PATH`);
 }
 
+// Chromium will not start as root with its sandbox; any other user keeps it.
+const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+
 // Launches `engine` ("chromium" or "firefox") with the browser's languages
 // set to `locale`, as a user sets them, so that navigator.languages, the
 // Accept-Language header and the languages' number formats all agree.
@@ -52,8 +55,8 @@ export function launch(engine, { locale = "de-DE", profile, prefs = {}, dumpio =
       dumpio,
       // Without the network services a closed machine cannot reach.
       args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", "--no-sandbox", `--lang=${locale}`,
-        `--accept-lang=${locale}`],
+        "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", `--lang=${locale}`,
+        `--accept-lang=${locale}`, ...rootOnly],
     });
   }
   if (engine === "firefox") {
