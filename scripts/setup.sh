@@ -21,8 +21,9 @@ run_packages=(
 )
 
 # the web edition: its compiler (which brings Debian's node), brotli for
-# the site's compressed copies, and the static server
-web_packages=(cmake ninja-build emscripten brotli python3)
+# the site's compressed copies, the static server, and ImageMagick's
+# convert for the site's PNG icons
+web_packages=(cmake ninja-build emscripten brotli python3 imagemagick)
 
 test_packages=(
   "${run_packages[@]}" "${web_packages[@]}"
@@ -36,8 +37,8 @@ test_packages=(
   xvfb xauth xdotool xclip openbox x11-utils imagemagick weston qt6-wayland
   # the window under the Orca screen reader, speaking into ALSA's null device
   orca at-spi2-core dbus-daemon speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  # packaging checks
-  desktop-file-utils appstream libxml2-utils dpkg-dev file
+  # packaging checks, and the fresh Debian 12 of scripts/check-deb-install.sh
+  desktop-file-utils appstream libxml2-utils dpkg-dev file debootstrap
   # the package against Debian's standards, and two builds of it compared
   lintian devscripts diffoscope-minimal
   # the page's tests: a browser of each engine
