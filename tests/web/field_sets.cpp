@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/calc.h"
-#include "calc/error_text.h"
+#include "calc/calculation.h"
 
 int main() {
     const std::string separator = ",";
@@ -20,23 +19,25 @@ int main() {
         std::stringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
         while (fields.size() < 4) fields.emplace_back();
+        const calc::Calculation result =
+            calc::calculate(fields[0], fields[1], fields[2], fields[3], separator);
         std::string texts = "-", feasible = "-", w = "-", t = "-", error = "-";
-        try {
-            calc::OvertakingInput input =
-                calc::readInput(fields[0], fields[1], fields[2], fields[3], separator);
-            const calc::VehicleOrder order = calc::orderVehicles(input, separator);
-            if (order.exchanged()) {
-                texts = order.texts[0] + '|' + order.texts[1] + '|' + order.texts[2] + '|' +
-                        order.texts[3];
-            }
-            const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
-            feasible = outcome.feasible ? "1" : "0";
-            if (outcome.feasible) {
-                w = calc::formatFixed2(outcome.w, separator);
-                t = calc::formatFixed2(outcome.t, separator);
-            }
-        } catch (const std::exception& failure) {
-            error = calc::errorText(failure);
+        if (result.order.exchanged()) {
+            const auto& back = result.order.texts;
+            texts = back[0] + '|' + back[1] + '|' + back[2] + '|' + back[3];
+        }
+        switch (result.status) {
+        case calc::Calculation::Status::Result:
+            feasible = "1";
+            w = result.w;
+            t = result.t;
+            break;
+        case calc::Calculation::Status::NotFeasible:
+            feasible = "0";
+            break;
+        case calc::Calculation::Status::Error:
+            error = result.error;
+            break;
         }
         std::cout << texts << '\t' << feasible << '\t' << w << '\t' << t << '\t' << error << '\n';
     }
