@@ -67,6 +67,9 @@ const TextCase kIsolatedCases[] = {
     {"PdiAfterItsOpenerAndOneWithout", "\u2066\u2069\u2069", "\u2068\u2068\u2066\u2069\u2069\u2069"},
     {"OtherCharactersAsTheyAre", "\u0085\u00a0\u05d0\u2065\u206a", "\u2068\u0085\u00a0\u05d0\u2065\u206a\u2069"},
     {"BytesThatAreNotUtf8KeptAsTheyAre", "\xe2\x81\xff\x80", "\u2068\xe2\x81\xff\x80\u2069"},
+    // An isolate's first two bytes at the end of the text open nothing, the
+    // byte after the view's end not being the text's.
+    {"IsolateCutByTheEndOfTheText", std::string_view("a\xe2\x81\xa6", 3), "\u2068a\xe2\x81\u2069"},
 };
 INSTANTIATE_TEST_SUITE_P(UserTexts, Isolated, testing::ValuesIn(kIsolatedCases), caseName);
 

@@ -183,6 +183,8 @@ const IntegerCase kIntegers[] = {
     {"AboveHalfIsOne", X(false, -1, kTop | 1), 1},
     {"OneAndHalfTiesToTwo", X(false, 0, 0xC000000000000000), 2},
     {"TwoAndHalfTiesToTwo", X(false, 1, 0xA000000000000000), 2},
+    // The last exponent below 63 still shifts: the significand halved.
+    {"ExponentSixtyTwoHalves", X(false, 62, 0xC000000000000000), 0x6000000000000000},
     {"LargestExponentKept", X(false, 63, 0xFFFFFFFFFFFFFFFF), 0xFFFFFFFFFFFFFFFF},
     {"TenToTheEighteen", d::fromInteger(1000000000000000000), 1000000000000000000},
 };

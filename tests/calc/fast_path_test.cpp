@@ -88,7 +88,7 @@ struct ReadRow {
 };
 
 const ReadRow kReadRows[] = {
-    {"NineteenDigits", "9999999999999999999"},
+    {"NineteenDigits", "1234567890123456789"},
     {"TwentyDigits", "99999999999999999999"},
     {"NineteenWithLeadingZeros", "0000000000000000001"},
     {"TwentyWithLeadingZeros", "00000000000000000001"},
@@ -101,6 +101,7 @@ const ReadRow kReadRows[] = {
     {"TwoToThe53PlusOne", "9007199254740993"},
     {"TwoToThe53PlusThree", "9007199254740995"},
     {"JustBelowTwoToThe64", "18446744073709550591"},
+    {"TwoToThe63MinusOneCarries", "9223372036854775807"},
     {"LargestNineteenDigits", "9999999999999999999"},
     {"BeyondBinary64", "1E309"},
     {"NegativeZero", "-0"},
@@ -428,7 +429,8 @@ const ComputeRow kComputeRows[] = {
     {"LastBitFallsOff", {1, 2, std::ldexp(1.0, 55), 1}},
     {"HalvingTheSmallestNormal", {kSmallestNormal, 1, 0, 0}},
     {"HalvingASubnormal", {kSubnormal, doubleOf(0x0000000000000005), 0, 0}},
-    {"SumOverflows", {1.7976931348623157e308, 1.7976931348623157e308 * -1 / -1, 1.7976931348623157e308, 1e308}},
+    // The lengths' sum beyond binary64, the gaps cancelling each other.
+    {"SumOverflows", {1.7976931348623157e308, -1.7976931348623157e308, 1.7976931348623157e308, 1e308}},
     {"SumOverflowsInTheStore", {1e308, 1.5e308, 1.7976931348623157e308, 0}},
     {"SpeedsTooCloseForMetresPerSecond", {1, 1.0000000000000002, 5, 5}},
     {"SpeedsTooCloseAndNoDistance", {-2, -1.9999999999999998, 1, 0}},

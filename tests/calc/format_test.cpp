@@ -78,6 +78,9 @@ const FormatCase kFixed2[] = {
     {"RoundsToZeroLosesSign", -0.004, "0,00"},
     {"NegativeRoundsAwayFromZero", -0.005, "-0,01"},
     {"TooSmallForTwoDecimals", 1e-300, "0,00"},
+    // Its hundredths, 100 x 2^52 / 2^64, are all shifted out: a shift by
+    // 64, which the processor would take as one by 0.
+    {"HundredthsShiftedOutWhole", 0x1p-12, "0,00"},
     {"LeadingFractionZero", 0.05, "0,05"},
     {"AllNinesCarry", 0.999, "1,00"},
     {"TruncatesBelowHalf", 0.995, "0,99"},

@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         // s is rounded to binary64 once, after the last add; storing the
         // partial sums rounds it twice.
         BitExactCase{"SumStoredOnce", {3.5, 282.7, 0.55, 27310}, 0x1.61fca4e572489p+8,
-                     0x1.b25737374ec7ep+14}),
+                     0x1.b25737374ec7ep+14},
+        // Speeds near the bottom of the normal range: their m/s values and
+        // du are subnormal, stored with fewer than 53 bits.
+        BitExactCase{"SubnormalGapsAndSpeeds",
+                     {0x1.0000000000001p-1021, 0x1.8000000000001p-1021, 0x1p-1020, 0x1p-1020},
+                     0x1.2e66666666664p+5, 0x1.f7ffffffffffep-1018}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 120 and the next binary64 above it give the same m/s value, so du is 0.
@@ -175,7 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InfiniteLength", {100, 105, kInf, 15}, FloatFault::Overflow,
                   "Gleitkommaüberlauf"},
         FaultCase{"NaNSpeed", {std::nan(""), 105, 15, 15}, FloatFault::InvalidOperation,
-                  "Ungültige Gleitkommaoperation"}),
+                  "Ungültige Gleitkommaoperation"},
+        // A NaN equals nothing, itself included.
+        FaultCase{"TwoNaNSpeedsAreNotEqual", {std::nan(""), std::nan(""), 15, 15},
+                  FloatFault::InvalidOperation, "Ungültige Gleitkommaoperation"},
+        // s = 2^1025 - 2^972 + 2^1021 overflows in its store, where the
+        // time and the distance that would follow from it do not.
+        FaultCase{"SumOfTopLengthsOverflows",
+                  {-0x1p1021, 0x1.8p1022, 0x1.fffffffffffffp1022, 0x1.fffffffffffffp1022},
+                  FloatFault::Overflow, "Gleitkommaüberlauf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one-step-apart pair must really be one binary64 step: otherwise the
@@ -259,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         // ':' follows '9' in ASCII.
         ReadFaultCase{"DigitsReaderTakesNoColon", {"1:", "105", "15", "15"}, true,
                       "'1:' ist kein gültiger Gleitkommawert"},
+        // '/' precedes '0' in ASCII.
+        ReadFaultCase{"PlainReaderTakesNoSlash", {"1/", "105", "15", "15"}, true,
+                      "'1/' ist kein gültiger Gleitkommawert"},
         ReadFaultCase{"LastLength", {"100", "105", "15", "-1E309"}, false,
                       "Gleitkommaüberlauf"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -269,6 +285,19 @@ TEST(ReadInput, EachTextStoredToBinary64) {
     EXPECT_EQ(input.v2, 0.0);
     EXPECT_TRUE(std::signbit(input.L1));
     EXPECT_EQ(input.L2, 2782.4999999999995);
+}
+
+// An empty separator is the ".": "4.5" reads as 4.5, and "" is no number.
+TEST(ReadInput, EmptySeparatorIsTheDot) {
+    const OvertakingInput input = calc::readInput("4.5", "105", "15", "15", "");
+    EXPECT_EQ(input.v1, 4.5);
+    EXPECT_EQ(input.v2, 105);
+    try {
+        calc::readInput("", "105", "15", "15", "");
+        FAIL() << "accepted ''";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'' ist kein gültiger Gleitkommawert");
+    }
 }
 
 // A separator that follows the digits in ASCII is read as a separator.
@@ -291,6 +320,18 @@ TEST(OrderVehicles, ExchangeIsStrictAndWhole) {
     EXPECT_EQ(input.L1, 20);
     EXPECT_EQ(input.L2, 4.5);
     EXPECT_EQ(order.texts, (std::array<std::string, 4>{"100", "105", "20", "4,5"}));
+}
+
+// A NaN is not greater than anything, nor anything greater than it,
+// whatever its sign.
+TEST(OrderVehicles, NoExchangeWithANaNSpeed) {
+    const double negativeNaN = -std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE(std::signbit(negativeNaN));
+    for (OvertakingInput input : {OvertakingInput{1, negativeNaN, 15, 20},
+                                  OvertakingInput{std::nan(""), 1, 15, 20}}) {
+        EXPECT_FALSE(calc::orderVehicles(input, ",").exchanged());
+        EXPECT_EQ(input.L1, 15);
+    }
 }
 
 TEST(OrderVehicles, TextsAreFormatGeneralOfEachValue) {

@@ -235,6 +235,8 @@ const RejectCase kRejected[] = {
     {"JustAboveOverflowThreshold", justAbove(kOverflowThreshold, kFieldLength), ","},
     {"JustAboveOverflowThresholdShort", "1,18973149535723176506E4932", ","},
     {"NegativeOverflow", "-1,2E4932", ","},
+    // '/' precedes '0' in ASCII.
+    {"SlashIsNoDigit", "1/", ","},
     {"TrailingLetter", "100a", ","},
     {"Word", "abc", ","},
     {"Markup", "<b>x</b><img src=x>", ","},
