@@ -21,34 +21,98 @@ x11_fail() {
   exit 1
 }
 
-# x11_display DIR: starts Xvfb on a free display and exports DISPLAY; the
-# server's log is DIR/xvfb.log.
+# The longest any of these functions waits for an event of the display (the
+# server answering, a window manager taking the screen, a window mapped).
+# On an idle machine each comes within a second or two; the ceiling is for
+# a machine with every processor taken, where each can take many times that.
+x11_limit=120
+
+# x11_display DIR: starts Xvfb on a free display, waits until it answers
+# and exports DISPLAY; the server's log is DIR/xvfb.log.
 x11_display() {
-  local dir=$1
-  # Xvfb writes its display number to fd 3 once it accepts clients.
+  local dir=$1 server deadline=$((SECONDS + x11_limit))
+  # Xvfb writes its display number to fd 3 once it listens. It takes the
+  # first number whose sockets it can bind, and the abstract socket among
+  # them is what makes the number its own: that name lives in the network
+  # namespace, which a chroot or container often shares with the host while
+  # its /tmp is its own, and clients try it before the socket in /tmp. So
+  # the local transport stays on: without it (-nolisten local) Xvfb would
+  # take a number whose abstract socket another server holds, and every
+  # client would reach that server. Skipping such a number leaves "server
+  # already running" in the log.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
     </dev/null >"$dir/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.1; done
-  if [[ ! -s $dir/display ]]; then
-    cat "$dir/xvfb.log" >&2
-    echo "Xvfb did not start" >&2
-    return 1
-  fi
+  server=$!
+  pids+=("$server")
+  until [[ -s $dir/display ]]; do
+    if ! kill -0 "$server" 2>/dev/null || ((SECONDS >= deadline)); then
+      cat "$dir/xvfb.log" >&2
+      echo "Xvfb did not start" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
   export DISPLAY=":$(head -n 1 "$dir/display")"
+  until xdpyinfo >/dev/null 2>&1; do
+    if ! kill -0 "$server" 2>/dev/null || ((SECONDS >= deadline)); then
+      cat "$dir/xvfb.log" >&2
+      echo "Xvfb on $DISPLAY does not answer" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
 }
 
 # x11_window_manager DIR: starts openbox on DISPLAY and waits until it
 # manages the screen; its log is DIR/openbox.log.
 x11_window_manager() {
+  local manager deadline=$((SECONDS + x11_limit))
   openbox --sm-disable </dev/null >"$1/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  manager=$!
+  pids+=("$manager")
+  until [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]; do
+    if ! kill -0 "$manager" 2>/dev/null || ((SECONDS >= deadline)); then
+      echo "openbox did not start" >&2
+      return 1
+    fi
     sleep 0.1
   done
-  echo "openbox did not start" >&2
-  return 1
+}
+
+# x11_window PID XDOTOOL_SEARCH_ARGUMENT...: waits until a visible (mapped)
+# window matches the search (as `xdotool search --onlyvisible` takes it,
+# say --name '^Form1$') and prints the id of the first. Fails with a
+# message when process PID, the program that is to show it, ends first or
+# after x11_limit seconds; an empty PID waits on no process.
+x11_window() {
+  local pid=$1 found deadline=$((SECONDS + x11_limit))
+  shift
+  while :; do
+    found=$(xdotool search --onlyvisible "$@" 2>/dev/null) || true
+    if [[ -n $found ]]; then
+      echo "${found%%$'\n'*}"
+      return 0
+    fi
+    if [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "no window ($*): process $pid ended" >&2
+      return 1
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "no window ($*) after $x11_limit s" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# x11_until COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds; fails after x11_limit seconds.
+x11_until() {
+  local deadline=$((SECONDS + x11_limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 # x11_frame_of WINDOW: prints the id of the frame the window manager put

@@ -21,9 +21,10 @@ x11_display "$tmp" || fail "no X display"
 unset QT_QPA_PLATFORM XAUTHORITY
 x11_window_manager "$tmp" || fail "no window manager"
 
-# Waits for a visible window with exactly this name and prints its id.
+# Waits for a visible window of the program with exactly this name and
+# prints its id.
 window_named() {
-  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+  x11_window "$app" --name "^$1\$"
 }
 
 # Prints "x y width height" of a window, position absolute.
@@ -34,23 +35,22 @@ geometry_of() {
 
 # Clicks at a point of the client area of a window.
 click_at() {
-  xdotool mousemove --sync --window "$1" "$2" "$3"
-  xdotool click 1
+  xdotool mousemove --sync --window "$1" "$2" "$3" && xdotool click 1
 }
 
 start() {
   LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
   app=$!
   pids+=("$app")
-  form=$(window_named Form1) || true
-  [[ -n $form ]] || fail "no window Form1"
+  form=$(window_named Form1) || fail "no window Form1"
 }
+
+ended() { ! kill -0 "$app" 2>/dev/null; }
 
 # Waits for the program to end and checks its status.
 expect_exit_0() {
   local status=0
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "$1: the program is still running"
+  x11_until ended || fail "$1: the program is still running"
   wait "$app" || status=$?
   [[ $status -eq 0 ]] || fail "$1: exit status $status"
   passed=$((passed + 1))
@@ -62,13 +62,11 @@ passed=0
 # --- the window, an error box, and "Ende"
 start
 # The window fits itself to the frame once the window manager has drawn it.
-for _ in $(seq 100); do
+framed() {
   read -r fx fy fw fh <<<"$(geometry_of "$(x11_frame_of "$form")")"
-  [[ "$fx $fy $fw $fh" == "192 114 721 482" ]] && break
-  sleep 0.1
-done
-[[ "$fx $fy $fw $fh" == "192 114 721 482" ]] ||
-  fail "frame at $fx,$fy size ${fw}x$fh, expected 192,114 721x482"
+  [[ "$fx $fy $fw $fh" == "192 114 721 482" ]]
+}
+x11_until framed || fail "frame at $fx,$fy size ${fw}x$fh, expected 192,114 721x482"
 passed=$((passed + 1)); echo "ok - Form1 framed at 192,114, 721 x 482"
 
 # The icon the window manager and task bar show, carried by the window.
@@ -80,16 +78,27 @@ carries_icon() {
   icons=$(xprop -id "$form" _NET_WM_ICON) || return 1
   [[ $icons == *'Icon (32 x 32)'* ]]
 }
-for _ in $(seq 50); do
-  carries_icon && break
-  sleep 0.1
-done
-carries_icon || fail "Form1 carries no icon"
+x11_until carries_icon || fail "Form1 carries no icon"
 passed=$((passed + 1)); echo "ok - Form1 carries the program's icon"
 
+# The clipboard's text as bytes, empty while nobody holds it.
+clipboard() {
+  xclip -selection clipboard -t UTF8_STRING -o 2>/dev/null || true
+}
+# Puts the bytes on stdin on the clipboard. xclip holds it from a process
+# of its own that it leaves behind, which may take the selection only after
+# xclip has returned: this waits until the clipboard gives the bytes back.
+to_clipboard() {
+  cat >"$tmp/clipboard"
+  xclip -selection clipboard -t UTF8_STRING -i "$tmp/clipboard"
+  x11_until clipboard_holds "$tmp/clipboard" || fail "xclip does not hold the clipboard"
+}
+clipboard_holds() {  # file
+  clipboard | cmp -s - "$1"
+}
 # Puts a text into a field through the clipboard, as a user pastes it.
 paste_into() {  # x y (client coordinates of the field); the text on stdin
-  xclip -selection clipboard -t UTF8_STRING -i
+  to_clipboard
   click_at "$form" "$1" "$2"
   xdotool key ctrl+a ctrl+v
 }
@@ -99,29 +108,59 @@ type_into() {  # x y text
   xdotool type --delay 20 -- "$3"
 }
 
+# Whether the window with this id has the keyboard focus. The keys go to
+# the window that has it, and the window manager gives it to a new window
+# some time after the window is mapped.
+focused() {  # window
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+# What is copied from the program: a mark on the clipboard first, then the
+# keys, then the wait until the program has replaced the mark. The program
+# handles events in their order, so it has also handled every key and
+# click sent before.
+copy_from_program() {  # keys...
+  local mark="nothing copied yet"
+  printf '%s' "$mark" | to_clipboard
+  xdotool key "$@"
+  x11_until replaced_or_ended "$mark" && ! ended || return 1
+  clipboard
+}
+replaced_or_ended() {  # mark
+  [[ $(clipboard) != "$1" ]] || ended
+}
+# Waits until the program has handled every key and click sent so far, by
+# copying E_v1's text, which is never empty where this is called; fails
+# when the program ended instead.
+program_caught_up() {  # name
+  if ! { click_at "$form" 348 162 2>/dev/null && copy_from_program ctrl+a ctrl+c >/dev/null; }; then
+    ended && fail "$1: the program ended"
+    fail "$1: the program did not answer"
+  fi
+}
+
+box_gone() {
+  ! xdotool search --onlyvisible --name '^ueberholen$' >/dev/null 2>&1
+}
 # Waits for the error box, checks the text it holds (read back through the
 # clipboard from its text, which Tab reaches from OK) and closes it with
-# Return; then checks that the program is still running.
+# Return; then checks that the box has gone and the window has the focus
+# again.
 check_box() {  # name expected-text
   local box held
-  box=$(window_named ueberholen) || true
-  [[ -n $box ]] || fail "$1: no error box captioned ueberholen"
-  xdotool key Tab ctrl+a ctrl+c
-  sleep 0.3
-  held=$(xclip -selection clipboard -t UTF8_STRING -o 2>/dev/null) || held=""
+  box=$(window_named ueberholen) || fail "$1: no error box captioned ueberholen"
+  x11_until focused "$box" || fail "$1: the error box never had the focus"
+  held=$(copy_from_program Tab ctrl+a ctrl+c) || fail "$1: nothing copied from the box"
   [[ $held == "$2" ]] || fail "$1: the box holds '$held' (${#held} characters), expected '$2'"
   xdotool key Return
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^ueberholen$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-  xdotool search --onlyvisible --name '^ueberholen$' >/dev/null 2>&1 && fail "$1: the box stayed open"
+  x11_until box_gone || fail "$1: the box stayed open"
+  x11_until focused "$form" || fail "$1: Form1 did not get the focus back"
   passed=$((passed + 1)); echo "ok - $1"
 }
 
-# A Space after the keys given must leave the program running.
+# A Space after the keys given must leave the program running: once it has
+# handled the Space and the keys after it, it still runs.
 still_running() {  # name
-  sleep 1
+  program_caught_up "$1"
   kill -0 "$app" 2>/dev/null || fail "$1: the program ended"
   passed=$((passed + 1)); echo "ok - $1: still running"
 }
@@ -144,18 +183,32 @@ type_into 348 162 100
 type_into 540 162 100,00000000000003
 type_into 348 218 -1000
 type_into 540 218 0
-click_at "$form" 141 388
 read -r cx cy _ <<<"$(geometry_of "$form")"
 crop_e_t() { import -window root -crop "121x21+$((cx + 288))+$((cy + 312))" "$1"; }
-sleep 0.3
-crop_e_t "$tmp/e_t-written.png"
+# Pixels that differ between two pictures of E_t.
+differ() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+# Whether E_t now looks as in the picture given (same: 0 pixels differ).
+e_t_shows() {  # picture same|other
+  crop_e_t "$tmp/e_t-now.png"
+  local pixels
+  pixels=$(differ "$tmp/e_t-now.png" "$1")
+  if [[ $2 == same ]]; then [[ $pixels == 0 ]]; else [[ $pixels =~ ^[1-9][0-9]*$ ]]; fi
+}
+# E_t is empty here, "Neue Werte" having been pressed; the written time is
+# the first picture that differs.
+program_caught_up "E_t empty before Rechnen"
+crop_e_t "$tmp/e_t-empty.png"
+click_at "$form" 141 388
+x11_until e_t_shows "$tmp/e_t-empty.png" other || fail "no time written into E_t"
+cp "$tmp/e_t-now.png" "$tmp/e_t-written.png"
 click_at "$form" 348 322          # into E_t
 xdotool key Home
-click_at "$form" 348 162          # focus away again
-sleep 0.3
-crop_e_t "$tmp/e_t-home.png"
-differ=$(compare -metric AE "$tmp/e_t-written.png" "$tmp/e_t-home.png" null: 2>&1) || true
-[[ $differ == 0 ]] || fail "the time -1,26663739519795E17 does not show its beginning ($differ pixels differ)"
+program_caught_up "Home in E_t"    # the focus away again, into E_v1
+x11_until e_t_shows "$tmp/e_t-written.png" same ||
+  fail "the time -1,26663739519795E17 does not show its beginning" \
+    "($(differ "$tmp/e_t-now.png" "$tmp/e_t-written.png") pixels differ)"
 passed=$((passed + 1)); echo "ok - the written time shows its minus"
 click_at "$form" 365 388          # "Neue Werte"
 
