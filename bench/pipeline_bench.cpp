@@ -1,4 +1,4 @@
-// One calculation as the window runs it -- readInput, orderVehicles,
+// One calculation as the window runs it -- calculate: readInput, orderVehicles,
 // computeOvertaking, formatFixed2 of w and of t -- beside two versions of the
 // same steps in plain binary64 that print other digits than the model's and
 // serve as speed references only:
@@ -42,15 +42,9 @@ void BM_Exact(benchmark::State& state, Texts texts) {
     const std::string separator = ",";
     for (auto _ : state) {
         benchmark::DoNotOptimize(texts);
-        calc::OvertakingInput input =
-            calc::readInput(texts.v1, texts.v2, texts.L1, texts.L2, separator);
-        calc::VehicleOrder order = calc::orderVehicles(input, separator);
-        benchmark::DoNotOptimize(order);
-        const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
-        std::string w = calc::formatFixed2(outcome.w, separator);
-        std::string t = calc::formatFixed2(outcome.t, separator);
-        benchmark::DoNotOptimize(w);
-        benchmark::DoNotOptimize(t);
+        calc::Calculation result =
+            calc::calculate(texts.v1, texts.v2, texts.L1, texts.L2, separator);
+        benchmark::DoNotOptimize(result);
     }
 }
 

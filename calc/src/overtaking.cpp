@@ -3,8 +3,13 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <string>
 #include <utility>
 
+#include "calc/calculation.h"
+#include "calc/error_text.h"
+#include "calc/number_text.h"
 #include "checked_ops.h"
 #include "general_paths.h"
 #include "hints.h"
@@ -208,6 +213,58 @@ OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     if (computeDirect(input, outcome)) return outcome;
     if (detail::equal(input.v1, input.v2)) return {};
     return computeStepwise(input);
+}
+
+namespace {
+
+using Status = Calculation::Status;
+
+// computeOvertaking's outcome for the ordered input, or its error kept in
+// failure: the status of the road after the ordering.
+Status settle(const OvertakingInput& input, OvertakingOutcome& outcome,
+              std::exception_ptr& failure) {
+    try {
+        outcome = computeOvertaking(input);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+        return Status::Error;
+    }
+    return outcome.feasible ? Status::Result : Status::NotFeasible;
+}
+
+std::string errorTextOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+}
+
+}  // namespace
+
+// The road lives beside its steps so that the compilers can inline
+// readInput and orderVehicles into it: called across files, the road costs
+// a tenth again of the calculation (BM_Exact/start). Every text of the
+// Calculation is made where it stays: a braced list initialises the
+// members in order, so the vehicles are ordered before the outcome is
+// computed from them, and each member is built from its step's own result;
+// made elsewhere and moved in, the six texts cost a third again
+// (BM_Exact/start, BM_Exact/exchange).
+Calculation calculate(std::string_view v1, std::string_view v2, std::string_view L1,
+                      std::string_view L2, std::string_view separator) {
+    // Only readInput raises here: computeOvertaking's errors are settled
+    // in the list, after the order's texts are made.
+    try {
+        OvertakingInput input = readInput(v1, v2, L1, L2, separator);
+        OvertakingOutcome outcome;
+        std::exception_ptr failure;
+        return {orderVehicles(input, separator), settle(input, outcome, failure),
+                outcome.feasible ? formatFixed2(outcome.w, separator) : std::string(),
+                outcome.feasible ? formatFixed2(outcome.t, separator) : std::string(),
+                failure ? errorTextOf(failure) : std::string()};
+    } catch (const std::exception& error) {
+        return {{}, Status::Error, {}, {}, errorText(error)};
+    }
 }
 
 }  // namespace calc
