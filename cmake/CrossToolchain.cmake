@@ -1,6 +1,7 @@
 # Builds the calculation for another machine with Debian's cross compilers
-# and runs its tests there through an emulator:
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/CrossToolchain.cmake -DUEBERHOLEN_CROSS=<triple> ...
+# and runs its tests there through an emulator; the presets
+# cross-<triple> (CMakePresets.json) configure build-cross/<triple>/ with it:
+#   cmake --preset cross-<triple>
 # <triple> is one of aarch64-linux-gnu, i686-linux-gnu, s390x-linux-gnu
 # (qemu-user) or x86_64-w64-mingw32 (wine). Programs are linked statically,
 # so that the emulator needs no libraries of the other machine.

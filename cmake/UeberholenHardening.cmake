@@ -1,44 +1,19 @@
 # The hardening every Debian package is built with: the flags that
 # dpkg-buildflags gives under DEB_BUILD_MAINT_OPTIONS=hardening=+all, for
-# every target of the build (the library, the window and the program alike).
-#   UEBERHOLEN_HARDENING    ON by default for a native build on a system
-#                           with dpkg-buildflags (not for the sanitized,
-#                           fuzzing, cross or WebAssembly builds)
+# every target of the build (the library, the window and the program alike),
+# under UEBERHOLEN_HARDENING (UeberholenOptions.cmake has its default).
 # Taken from dpkg-buildflags: its preprocessor flags (_FORTIFY_SOURCE=2,
 # -Wdate-time), compiler flags (-fstack-protector-strong, -Wformat
 # -Werror=format-security) and linker flags (-z relro -z now). Left out of
-# them are what the build type and this file set themselves: -g and the
-# optimisation level, and -ffile-prefix-map, which dpkg-buildflags makes for
-# the folder it is called in.
+# them are what the build type and UeberholenPrefixMaps.cmake set
+# themselves: -g and the optimisation level, and -ffile-prefix-map, which
+# dpkg-buildflags makes for the folder it is called in.
 #
 # Debian 12's dpkg (1.21) has no stack clash or branch protection features
 # yet; the dpkg that has them (1.22) adds -fstack-clash-protection and, on
 # amd64, -fcf-protection under hardening=+all. They are added here where
 # dpkg-buildflags does not give them, on the processors that dpkg 1.22 gives
 # them for.
-#
-# Build paths: the source and build folders are mapped to fixed names in the
-# debug information and in __FILE__, so that a build does not depend on the
-# folder it was made in (not in the sanitized and fuzzing builds, whose
-# reports name the files where they are).
-
-set(UEBERHOLEN_DPKG_BUILDFLAGS_DEFAULT OFF)
-if(NOT CMAKE_CROSSCOMPILING AND NOT EMSCRIPTEN AND NOT UEBERHOLEN_SANITIZE AND NOT UEBERHOLEN_FUZZ
-   AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-  find_program(UEBERHOLEN_DPKG_BUILDFLAGS dpkg-buildflags)
-  mark_as_advanced(UEBERHOLEN_DPKG_BUILDFLAGS)
-  if(UEBERHOLEN_DPKG_BUILDFLAGS)
-    set(UEBERHOLEN_DPKG_BUILDFLAGS_DEFAULT ON)
-  endif()
-endif()
-option(UEBERHOLEN_HARDENING "Build with Debian's hardening flags (dpkg-buildflags, hardening=+all)"
-       ${UEBERHOLEN_DPKG_BUILDFLAGS_DEFAULT})
-
-if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT UEBERHOLEN_SANITIZE AND NOT UEBERHOLEN_FUZZ)
-  add_compile_options(
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
-    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
-endif()
 
 if(UEBERHOLEN_HARDENING)
   find_program(UEBERHOLEN_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
