@@ -19,8 +19,7 @@ if [[ ${1:-} == --compiler=* ]]; then
   shift
 fi
 case $compiler in
-  gcc) cc=gcc cxx=g++ ;;
-  clang) cc=clang-14 cxx=clang++-14 ;;
+  gcc | clang) ;;
   *) echo "usage: $0 [--compiler=gcc|clang] [benchmark options...]" >&2; exit 2 ;;
 esac
 # The pipeline is built twice: plain, and with Debian's hardening flags
@@ -30,14 +29,11 @@ esac
 # a change of load on the machine falls on both alike; the medians are of
 # each benchmark's ten repetitions.
 binaries=()
-for hardening in OFF ON; do
-  build="$root/build-bench-$compiler"
-  [[ $hardening == ON ]] && build+="-hardened"
-  CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DUEBERHOLEN_HARDENING=$hardening \
-    -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target pipeline_bench >/dev/null
-  binaries+=("$build/bench/pipeline_bench")
+# Their build trees are the presets bench-<compiler>[-hardened].
+for preset in "bench-$compiler" "bench-$compiler-hardened"; do
+  (cd "$root" && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" -j "$(nproc)" >/dev/null)
+  binaries+=("$root/build-$preset/bench/pipeline_bench")
 done
 
 results=$(mktemp -d "${TMPDIR:-/tmp}/ueberholen-bench.XXXXXX")

@@ -3,9 +3,10 @@
 # cross compilers and runs them emulated: qemu-user for Linux on aarch64,
 # i686 and s390x (big-endian), wine for Windows x64 (mingw-w64).
 #   scripts/cross-test.sh [triple...]     default: all four
-# Build trees go to build-cross/<triple>/.
+# Build trees go to build-cross/<triple>/, each the preset cross-<triple>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(aarch64-linux-gnu i686-linux-gnu s390x-linux-gnu x86_64-w64-mingw32)
@@ -23,13 +24,11 @@ failed=()
 for triple in "${targets[@]}"; do
   build="$root/build-cross/$triple"
   echo "cross-test: $triple" >&2
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/CrossToolchain.cmake" -DUEBERHOLEN_CROSS="$triple" \
-    -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+  cmake --preset "cross-$triple" >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log" >&2; failed+=("$triple"); continue; }
-  cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1 ||
+  cmake --build --preset "cross-$triple" -j "$jobs" >"$build.build.log" 2>&1 ||
     { cat "$build.build.log" >&2; failed+=("$triple"); continue; }
-  ctest --test-dir "$build" --output-on-failure --timeout 900 || failed+=("$triple")
+  ctest --preset "cross-$triple" || failed+=("$triple")
 done
 
 if [[ ${#failed[@]} -gt 0 ]]; then

@@ -23,10 +23,7 @@ for tool in clang-14 clang++-14; do
   fi
 done
 
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUEBERHOLEN_FUZZ=ON \
-  -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target fuzz_number_text
+(cd "$root" && cmake --preset fuzz && cmake --build --preset fuzz -j "$(nproc)")
 
 # libFuzzer adds what it finds to the first corpus directory: a copy, so that
 # the seeds in the repository stay as they are.

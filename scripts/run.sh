@@ -5,7 +5,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" run
-source "$root/scripts/lib/native.sh"
-native_configure "$root" "$root/build"
-cmake --build "$root/build" -j "$(nproc)" --target ueberholen
+(cd "$root" && cmake --preset run && cmake --build --preset run -j "$(nproc)")
 exec "$root/build/ueberholen"

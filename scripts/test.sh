@@ -9,26 +9,25 @@
 # calculation's tests compiled to WebAssembly under node and the page in
 # Chromium and Firefox ESR.
 #   scripts/test.sh
+# Each build tree is a preset of CMakePresets.json.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+cd "$root"
 
 jobs=$(nproc)
 build="$root/build"
-source "$root/scripts/lib/native.sh"
-native_configure "$root" "$build" -DUEBERHOLEN_BUILD_BENCH=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+cmake --preset native
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
 # A few runs of the Wayland test and the program side by side: none may hang.
 "$root/scripts/soak.sh" 20 4 || [[ $? -eq 77 ]]
 
 # The sanitized build takes the portable products, so that both paths run
 # on x86-64: the build above and the fuzzer use the 128-bit type.
-sanitized="$root/build-sanitize"
-cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DUEBERHOLEN_SANITIZE=ON -DUEBERHOLEN_PORTABLE_WIDE=ON -DUEBERHOLEN_BUILD_UI=OFF
-cmake --build "$sanitized" -j "$jobs"
-ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 "$root/scripts/cross-test.sh"
 "$root/scripts/fuzz.sh" 30
@@ -37,11 +36,10 @@ ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 # under node (the same golden hash), then the page in Chromium and Firefox
 # ESR, the differential against the native build above included. npm ci
 # stops on a package that does not run on this node (tests/web/.npmrc).
-source "$root/scripts/lib/web.sh"
 web="$root/build-web"
-web_configure "$root" "$web"
-cmake --build "$web" -j "$jobs"
-ctest --test-dir "$web" --output-on-failure -j "$jobs"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error &&
   UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" node --test)
 # Lighthouse's mobile audit of the served site, in its own npm folder so

@@ -30,10 +30,8 @@ if [[ ! $port =~ ^[0-9]+$ ]] || ((10#$port > 65535)); then
 fi
 
 "$root/scripts/setup.sh" web
-source "$root/scripts/lib/web.sh"
 build="$root/build-web"
-web_configure "$root" "$build"
-cmake --build "$build" -j "$(nproc)" --target web_site web_single
+(cd "$root" && cmake --preset web >/dev/null && cmake --build --preset site -j "$(nproc)")
 
 [[ -n $build_only ]] && exit 0
 exec python3 "$root/web/static_server.py" "$build/site" "$((10#$port))"

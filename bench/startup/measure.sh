@@ -8,14 +8,14 @@
 # (for a before/after comparison in one run). Nothing here checks a limit.
 #   bench/startup/measure.sh [N [PROGRAM...]]   default N = 21, PROGRAM the
 #                                                build's ueberholen
-#   BUILD=DIR selects the build directory (default build/).
+#   BUILD=DIR selects the build directory (default build/), configured as
+#   the preset native.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-21}
 build=${BUILD:-$root/build}
 
-source "$root/scripts/lib/native.sh"
-native_configure "$root" "$build" -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
+cmake -S "$root" --preset native -B "$build" >/dev/null
 cmake --build "$build" --target ueberholen startup_reference startup_probe >/dev/null
 probe="$build/bench/startup/startup_probe"
 reference="$build/bench/startup/startup_reference"

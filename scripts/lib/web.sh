@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Sourced by scripts/web.sh and scripts/test.sh: the web edition's build
-# tree, configured with Emscripten.
+# Sourced by the scripts that build the web edition: its build tree,
+# configured with Emscripten through the preset "web" (CMakePresets.json).
 set -euo pipefail
 
 # web_configure ROOT BUILD: configures BUILD for the site and the
 # calculation's tests, which CTest runs under node.
 web_configure() {
-  emcmake cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_BENCH=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+  cmake -S "$1" --preset web -B "$2" >/dev/null
 }
