@@ -46,7 +46,7 @@ for row in "${rows[@]}"; do
     BM_StageCompute) counter='calc::computeOvertaking(' per=1 ;;
     BM_StagePrint) counter='calc::formatFixed2' per=2 ;;
     BM_Standard) counter='std::to_chars(' per=2 ;;
-    BM_LeadingDigits) counter='calc::detail::leadingDigits' per=1 ;;
+    BM_LeadingDigits) counter='calc::detail::leadingDigitsStepwise' per=1 ;;
     *) echo "$row: no counted call known" >&2; exit 2 ;;
   esac
   valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \

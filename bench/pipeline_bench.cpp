@@ -212,7 +212,7 @@ void BM_LeadingDigits(benchmark::State& state) {
     double v = 2782.4999999999995;
     for (auto _ : state) {
         benchmark::DoNotOptimize(v);
-        auto r = d::leadingDigits(v);
+        auto r = d::leadingDigitsStepwise(v);
         benchmark::DoNotOptimize(r);
     }
 }

@@ -292,7 +292,7 @@ bool isZero(double v) { return (bitsOf(v) & ~d::kSignBit) == 0; }
 // The 18 leading digits and the formats
 
 void checkLeadingDigits(double x) {
-    const d::LeadingDigits got = valueOf([&] { return d::leadingDigits(x); });
+    const d::LeadingDigits got = valueOf([&] { return d::leadingDigitsStepwise(x); });
     if (isZero(x)) {
         CHECK(got.digits == 0 && got.e == 0);
     } else {

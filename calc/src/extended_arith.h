@@ -82,8 +82,7 @@ constexpr std::uint64_t shiftRightRounded(std::uint64_t n, int shift) {
 inline std::uint64_t roundWideSignificand(int& exponent, std::uint64_t high, std::uint64_t low) {
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
     if (low > half || (low == half && (high & 1))) {
-        // Rare: BM_Multiply and BM_StageCompute/start with clang.
-        if (UEBERHOLEN_RARELY(++high == 0)) {
+        if (++high == 0) {
             high = half;
             ++exponent;
         }

@@ -16,8 +16,8 @@ bool FieldReader::readPlainDecimal(std::string_view text, double& value) const {
     return true;
 }
 
-double FieldReader::readByTheGrammar(std::string_view text) const {
-    return store(parseNumberGeneral(text, separator_));
+double FieldReader::readStepwise(std::string_view text) const {
+    return store(parseNumberStepwise(text, separator_));
 }
 
 double parseStored(std::string_view text, std::string_view separator) {

@@ -32,13 +32,14 @@ public:
         double value = 0;
         if (plain_ && readDigitsOnly(text, value)) return value;
         if (plain_ && readPlainDecimal(text, value)) return value;
-        return readByTheGrammar(text);
+        return readStepwise(text);
     }
 
 private:
     // 1. A text of non-zero digits only, at most 19: its integer, stored
-    //    once. Inline, the loop over the digits alone. Such a text reads as
-    //    its integer with every plain separator, none being a digit.
+    //    once. Such a text reads as its integer with every plain separator,
+    //    none being a digit. The rung and its being inline pay for the
+    //    typed integers of BM_StageRead/start and BM_Exact/start.
     static bool readDigitsOnly(std::string_view text, double& value) {
         if (text.empty() || text.size() > kExactDigits) return false;
         std::uint64_t n = 0;
@@ -56,9 +57,8 @@ private:
     //    other the one operation of plainValue stored.
     bool readPlainDecimal(std::string_view text, double& value) const;
 
-    // 3. Any other text: the general reader (parseNumberGeneral) and the
-    //    store.
-    double readByTheGrammar(std::string_view text) const;
+    // 3. Any other text: the general reader and the store.
+    double readStepwise(std::string_view text) const;
 
     std::string_view separator_;
     bool plain_;

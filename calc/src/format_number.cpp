@@ -38,15 +38,10 @@ struct Decimal {
     int e = 0;
 };
 
-// The six forced inlines of this file make a text with no call but the
-// ones the text needs; taken out together, one pipeline counts (callgrind)
-// 1,285 instructions against 1,205 with gcc 12 and 1,254 against 1,179
-// with clang 14 on BM_Exact/start, 1,792 against 1,548 and 1,835 against
-// 1,561 on BM_Exact/exchange. Each names the row it is on.
-
 // n's decimal digits, written backwards to end at end; returns the first.
-// Forced inline: BM_StagePrint/start, BM_StageOrder/exchange.
-UEBERHOLEN_INLINE char* putDigitsBefore(char* end, std::uint64_t n) {
+// Inline, which gcc 12 does not choose without the word: BM_StagePrint/start,
+// BM_StageOrder/exchange.
+inline char* putDigitsBefore(char* end, std::uint64_t n) {
     while (n >= 100) {
         const auto pair = static_cast<std::size_t>(n % 100) * 2;
         n /= 100;
@@ -84,14 +79,10 @@ void roundToDigits(bool negative, detail::LeadingDigits digits, int keep, Decima
         }
     }
     if (q == 0) return;
-    // At most 14 trailing zeros: strip them in steps of 8, 4, 2 and 1
-    // rather than one by one, each step a division by a constant.
-    for (const int step : {8, 4, 2, 1}) {
-        const std::uint64_t power = kIntegerPowersOfTen[step];
-        if (q % power == 0) {
-            q /= power;
-            count -= step;
-        }
+    // q is not zero: at most 14 trailing zeros.
+    while (q % 10 == 0) {
+        q /= 10;
+        --count;
     }
     d.negative = negative;
     d.count = count;
@@ -195,10 +186,8 @@ int digitCount(std::uint64_t n) {
 // n characters '0', as the iterator range that std::string's range
 // constructor takes. That constructor is a template made in the caller, so
 // a short text is built with no call into the C++ library, whose assign()
-// and append() alone cost more than writing the digits: with
-// std::string(15, '0') instead, BM_Exact/start counts 1,297 instructions
-// against 1,205 with gcc 12 (1,276 against 1,179 with clang 14), and
-// BM_Exact/exchange 1,824 against 1,548 (1,852 against 1,561).
+// and append() alone cost more than writing the digits: BM_Exact/start and
+// BM_Exact/exchange, with gcc 12 and clang 14.
 class ZeroChars {
 public:
     using iterator_category = std::random_access_iterator_tag;
@@ -233,9 +222,9 @@ private:
 // A text of n zeros, to be written over in place. Up to 15 characters,
 // which the common libraries keep in the string's own buffer, it is filled
 // to 15 by constant-size stores and cut to n, so that no call is left at
-// all; a longer one is filled to its size. Forced inline:
-// BM_StagePrint/start, BM_StageOrder/exchange.
-UEBERHOLEN_INLINE std::string zeros(std::size_t n) {
+// all; a longer one is filled to its size. Inline for gcc 12, as
+// putDigitsBefore: BM_StagePrint/start, BM_StageOrder/exchange.
+inline std::string zeros(std::size_t n) {
     constexpr std::size_t kShortText = 15;
     std::string text(ZeroChars(0), ZeroChars(kShortText));
     if (n <= kShortText) {
@@ -300,8 +289,8 @@ constexpr std::uint64_t kShortMultipliers[11] = {
 // m x 5^f / 10^f with f fraction digits, the last of which is non-zero for
 // odd m. Returns false for any other value.
 //   shortDecimal(4.5, d) -> true, d = {false, 4, 5, 1}
-// Forced inline: BM_StageOrder/exchange.
-UEBERHOLEN_INLINE bool shortDecimal(double value, ExactDecimal& d) {
+// Inline for gcc 12, as putDigitsBefore: BM_StageOrder/exchange.
+inline bool shortDecimal(double value, ExactDecimal& d) {
     // Zeros and subnormals lie below 2^-10; a normal number's significand
     // needs no normalizing here, only its trailing zeros dropped.
     const std::uint64_t bits = detail::bitsOf(value);
@@ -335,8 +324,7 @@ UEBERHOLEN_INLINE bool shortDecimal(double value, ExactDecimal& d) {
 // floor(z + 1/2) = floor(y + 1/2) unless y's fraction lies within 2^-10 of
 // one half. Returns false there, and for other values.
 //   directHundredths(2782.4999999999995, h) -> true, h = 278250
-// Forced inline: BM_StagePrint/start.
-UEBERHOLEN_INLINE bool directHundredths(double value, std::uint64_t& hundredths) {
+bool directHundredths(double value, std::uint64_t& hundredths) {
     const std::uint64_t bits = detail::bitsOf(value);
     const auto biased = static_cast<int>(detail::exponentField(bits));
     if (biased == 0 || biased >= detail::kExponentBias + 43) return false;
@@ -388,7 +376,7 @@ UEBERHOLEN_INLINE std::string generalTextOf(double value, std::string_view separ
     if (detail::isNonFinite(value)) return nonFinite(value);
     ExactDecimal d;
     if (shortDecimal(value, d)) return fixedText(d, separator);
-    return detail::formatGeneralByDigits(value, separator);
+    return detail::formatGeneralStepwise(value, separator);
 }
 
 }  // namespace
@@ -412,7 +400,9 @@ std::string formatFixed2(double value, std::string_view separator) {
         return fixedText(hundredthsDecimal(value, hundredths), separator);
     }
     detail::LeadingDigits digits;
-    if (!detail::leadingDigitsInCommonRange(value, digits)) digits = detail::leadingDigits(value);
+    if (!detail::leadingDigitsInCommonRange(value, digits)) {
+        digits = detail::leadingDigitsStepwise(value);
+    }
     // For e <= 13 at most k = e + 2 <= 15 digits are kept, all of them
     // printed: the rounding is one division by 10^(16-e), the remainder
     // against half of it, and the kept digits are the hundredths.
@@ -426,14 +416,14 @@ std::string formatFixed2(double value, std::string_view separator) {
     return fixedText(hundredthsDecimal(value, hundredths), separator);
 }
 
-std::string detail::formatGeneralByDigits(double value, std::string_view separator) {
+std::string detail::formatGeneralStepwise(double value, std::string_view separator) {
     Decimal d;
-    roundToDigits(isNegative(value), detail::leadingDigits(value), 15, d);
+    roundToDigits(isNegative(value), detail::leadingDigitsStepwise(value), 15, d);
     return generalText(d, separator);
 }
 
-std::string detail::formatFixed2ByDigits(double value, std::string_view separator) {
-    return fixed2Text(value, detail::leadingDigits(value), separator);
+std::string detail::formatFixed2Stepwise(double value, std::string_view separator) {
+    return fixed2Text(value, detail::leadingDigitsStepwise(value), separator);
 }
 
 }  // namespace calc

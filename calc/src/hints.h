@@ -2,8 +2,10 @@
 // any result; other compilers ignore them.
 //
 // House rule: every use of a hint, and every layout chosen for speed, names
-// beside it the row of bench/pipeline_bench.cpp (scripts/bench.sh) that
-// shows it pays; one that no row shows is taken out.
+// beside it the row of bench/pipeline_bench.cpp (scripts/bench.sh,
+// bench/count_instructions.sh) that shows it pays; one that no row shows is
+// taken out. For the two hints below, tests/calc/check_hint_rows.py holds
+// every use to it.
 #pragma once
 
 // A carry into the next binade is rare. As a branch it is predicted and

@@ -10,27 +10,17 @@ namespace {
 constexpr std::uint64_t kTenToThe17 = kIntegerPowersOfTen[17];
 constexpr std::uint64_t kTenToThe18 = kIntegerPowersOfTen[18];
 
-// |value| x 10^k in one extended operation, rounded to an integer, for a
-// k outside the exact multiplications: a division by 10^-k, or a product
-// with the nearest extended number to 10^k. Out of line, so that the common
-// case below stays small enough to be inlined.
-std::uint64_t scaledRarely(Extended magnitude, int k) {
-    const Extended product = k < 0 ? divide(magnitude, powerOfTenDivisor(-k))
-                                   : multiply(magnitude, powerOfTen(k));
-    return roundToInteger(product);
-}
-
-// |value| x 10^k in one extended operation, rounded to an integer; the
-// values the fixed format prints directly (e from -9 to 18) take the exact
-// powers.
-inline std::uint64_t scaled(Extended magnitude, int k) {
-    if (k < 0 || k > kLargestExactPowerOfTen) return scaledRarely(magnitude, k);
-    return roundToInteger(multiply(magnitude, kExactPowersOfTen[static_cast<std::size_t>(k)]));
+// |value| x 10^k in one extended operation, rounded to an integer: a
+// product with 10^k, or for k < 0 a division by 10^-k; the power exact up to
+// 10^27, else the extended number nearest to it.
+std::uint64_t scaled(Extended magnitude, int k) {
+    if (k < 0) return roundToInteger(divide(magnitude, powerOfTenDivisor(-k)));
+    return roundToInteger(multiply(magnitude, powerOfTen(k)));
 }
 
 }  // namespace
 
-LeadingDigits leadingDigits(double value) {
+LeadingDigits leadingDigitsStepwise(double value) {
     const Extended x = magnitude(fromDouble(value));
     if (x.isZero()) return {};
 

@@ -21,9 +21,9 @@ struct LeadingDigits {
 };
 
 // value is finite.
-//   leadingDigits(105.0) -> {105000000000000000, 3}
-//   leadingDigits(-0.0)  -> {0, 0}
-LeadingDigits leadingDigits(double value);
+//   leadingDigitsStepwise(105.0) -> {105000000000000000, 3}
+//   leadingDigitsStepwise(-0.0)  -> {0, 0}
+LeadingDigits leadingDigitsStepwise(double value);
 
 // e for a non-zero |value| = x, as both ways to the leading digits begin:
 // 2^E <= x < 2^(E+1) for E = x.exponent(), so e is floor(E log10 2) + 1 or
@@ -44,12 +44,12 @@ inline int estimatedDecimalExponent(Extended x) {
     return e;
 }
 
-// leadingDigits for the binary exponents where it scales by an exact power
-// without correcting its estimate, inline: 2^-30 <= |value| < 2^46, where
-// e lies from -9 to 15. Returns false, leaving digits alone, elsewhere and
-// where the estimate needs a correction (a value just below a power of ten
-// that rounds up to it, or e one too low below 1); leadingDigits then
-// gives them.
+// leadingDigitsStepwise for the binary exponents where it scales by an
+// exact power without correcting its estimate, inline: 2^-30 <= |value| <
+// 2^46, where e lies from -9 to 15. Returns false, leaving digits alone,
+// elsewhere and where the estimate needs a correction (a value just below a
+// power of ten that rounds up to it, or e one too low below 1);
+// leadingDigitsStepwise then gives them.
 //   leadingDigitsInCommonRange(2782.4999999999995, d) -> true, {278249999999999950, 4}
 //   leadingDigitsInCommonRange(1e-10, d)               -> false
 inline bool leadingDigitsInCommonRange(double value, LeadingDigits& digits) {

@@ -42,32 +42,6 @@ VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
 
 namespace {
 
-// The calculation one extended step after another, for every input; v1 and
-// v2 are not equal.
-OvertakingOutcome computeStepwise(const OvertakingInput& input) {
-    using namespace detail;
-    OvertakingOutcome outcome;
-    // Every stored quantity is kept as rounded() gives it, the binary64
-    // value in the extended format.
-    const Extended v1 = operand(input.v1);
-    const Extended v2 = operand(input.v2);
-    const Extended two = fromInteger(2);
-    const Extended gap1 = rounded(divide(v1, two));
-    const Extended gap2 = rounded(divide(v2, two));
-    const Extended L1 = operand(input.L1);
-    const Extended L2 = operand(input.L2);
-    const Extended s = rounded(add(add(add(L1, L2), gap1), gap2));
-    const Extended u1 = rounded(divide(v1, kKmhPerMsDivisor));
-    const Extended u2 = rounded(divide(v2, kKmhPerMsDivisor));
-    const Extended du = rounded(subtract(u2, u1));
-    const Extended t = quotient(s, du);
-    const Extended w = rounded(multiply(t, u2));
-    outcome.t = store(t);
-    outcome.w = store(w);
-    outcome.feasible = true;
-    return outcome;
-}
-
 using detail::kExponentBias;
 using detail::kFractionBits;
 using detail::kFractionMask;
@@ -146,9 +120,9 @@ bool exactSum(Stored& sum, const Terms&... terms) {
 // The quotient and the product of stored values rounded once to 64 bits and
 // stored, as detail::divide and detail::multiply and then detail::rounded
 // give them. The quotient, called three times, and metresPerSecond are
-// forced inline for clang 14, which keeps the quotient a call otherwise:
-// BM_Exact/start, 1,219 instructions against 1,179 (callgrind).
-UEBERHOLEN_INLINE Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs,
+// inline for clang 14, which keeps the quotient a call otherwise:
+// BM_StageCompute/start, BM_Exact/start.
+inline Stored storedQuotient(bool negative, int e, std::uint64_t as, std::uint64_t bs,
                                         std::uint64_t reciprocal) {
     const std::uint64_t q = detail::quotientSignificand(as, bs, reciprocal, e);
     return storeSignificand(negative, e, q);
@@ -168,8 +142,9 @@ bool pack(const Stored& x, double& value) {
     return true;
 }
 
-// v / 3.6 stored, for a non-zero v.
-UEBERHOLEN_INLINE Stored metresPerSecond(const Stored& v) {
+// v / 3.6 stored, for a non-zero v. Inline: BM_StageCompute/start with
+// clang 14, as the quotient.
+inline Stored metresPerSecond(const Stored& v) {
     return storedQuotient(v.negative != kKmhPerMs.negative(), v.e - kKmhPerMs.exponent(), v.m << 11,
                           kKmhPerMs.significand(), kKmhPerMsDivisor.reciprocal);
 }
@@ -208,11 +183,34 @@ bool computeDirect(const OvertakingInput& input, OvertakingOutcome& outcome) {
 
 }  // namespace
 
+OvertakingOutcome detail::computeStepwise(const OvertakingInput& input) {
+    OvertakingOutcome outcome;
+    if (equal(input.v1, input.v2)) return outcome;
+    // Every stored quantity is kept as rounded() gives it, the binary64
+    // value in the extended format.
+    const Extended v1 = operand(input.v1);
+    const Extended v2 = operand(input.v2);
+    const Extended two = fromInteger(2);
+    const Extended gap1 = rounded(divide(v1, two));
+    const Extended gap2 = rounded(divide(v2, two));
+    const Extended L1 = operand(input.L1);
+    const Extended L2 = operand(input.L2);
+    const Extended s = rounded(add(add(add(L1, L2), gap1), gap2));
+    const Extended u1 = rounded(divide(v1, kKmhPerMsDivisor));
+    const Extended u2 = rounded(divide(v2, kKmhPerMsDivisor));
+    const Extended du = rounded(subtract(u2, u1));
+    const Extended t = quotient(s, du);
+    const Extended w = rounded(multiply(t, u2));
+    outcome.t = store(t);
+    outcome.w = store(w);
+    outcome.feasible = true;
+    return outcome;
+}
+
 OvertakingOutcome computeOvertaking(const OvertakingInput& input) {
     OvertakingOutcome outcome;
     if (computeDirect(input, outcome)) return outcome;
-    if (detail::equal(input.v1, input.v2)) return {};
-    return computeStepwise(input);
+    return detail::computeStepwise(input);
 }
 
 namespace {

@@ -319,7 +319,7 @@ Extended parseNumber(std::string_view text, std::string_view separator) {
     if (detail::isPlainSeparator(separator) && detail::scanPlainNumber(text, separator[0], number)) {
         return detail::plainValue(number);
     }
-    return detail::parseNumberGeneral(text, separator);
+    return detail::parseNumberStepwise(text, separator);
 }
 
 Extended detail::plainValue(const PlainNumber& number) {
@@ -330,7 +330,7 @@ Extended detail::plainValue(const PlainNumber& number) {
     return Extended(number.negative, magnitude.exponent(), magnitude.significand());
 }
 
-Extended detail::parseNumberGeneral(std::string_view text, std::string_view separator) {
+Extended detail::parseNumberStepwise(std::string_view text, std::string_view separator) {
     return convert(scanNumber(text, separator), text);
 }
 

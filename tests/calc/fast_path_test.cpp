@@ -68,11 +68,12 @@ Stored storeWith(F f) {
 
 void expectSameRead(const std::string& text, const std::string& separator) {
     const Read fast = readWith([&] { return calc::parseNumber(text, separator); });
-    const Read general = readWith([&] { return detail::parseNumberGeneral(text, separator); });
+    const Read general = readWith([&] { return detail::parseNumberStepwise(text, separator); });
     EXPECT_TRUE(fast == general) << "'" << text << "' with separator '" << separator << "': "
                                  << show(fast.value) << " against " << show(general.value);
     const Stored direct = storeWith([&] { return detail::parseStored(text, separator); });
-    const Stored stored = storeWith([&] { return detail::store(detail::parseNumberGeneral(text, separator)); });
+    const Stored stored =
+        storeWith([&] { return detail::store(detail::parseNumberStepwise(text, separator)); });
     EXPECT_TRUE(direct == stored) << "'" << text << "' with separator '" << separator << "' stored: "
                                   << direct.fault << " " << show(doubleOf(direct.bits)) << " against "
                                   << stored.fault << " " << show(doubleOf(stored.bits));
@@ -169,9 +170,10 @@ TEST(FastRead, RandomTextsAroundTheShortcut) {
 // ---------------------------------------------------------------- formats
 
 void expectSameTexts(double value, const std::string& separator) {
-    EXPECT_EQ(calc::formatGeneral(value, separator), detail::formatGeneralByDigits(value, separator))
+    EXPECT_EQ(calc::formatGeneral(value, separator),
+              detail::formatGeneralStepwise(value, separator))
         << show(value);
-    EXPECT_EQ(calc::formatFixed2(value, separator), detail::formatFixed2ByDigits(value, separator))
+    EXPECT_EQ(calc::formatFixed2(value, separator), detail::formatFixed2Stepwise(value, separator))
         << show(value);
 }
 
@@ -287,7 +289,7 @@ TEST(FastFormat, RandomValuesOfEveryKind) {
     }
 }
 
-// The inline leading digits against leadingDigits: the same digits, or
+// The inline leading digits against leadingDigitsStepwise: the same digits, or
 // left to it.
 struct LeadingRow {
     const char* name;
@@ -318,7 +320,7 @@ TEST_P(FastLeadingDigits, SameAsLeadingDigits) {
     detail::LeadingDigits fast;
     EXPECT_EQ(detail::leadingDigitsInCommonRange(GetParam().value, fast), GetParam().taken);
     if (GetParam().taken) {
-        const detail::LeadingDigits general = detail::leadingDigits(GetParam().value);
+        const detail::LeadingDigits general = detail::leadingDigitsStepwise(GetParam().value);
         EXPECT_EQ(fast.digits, general.digits);
         EXPECT_EQ(fast.e, general.e);
     }
@@ -334,7 +336,7 @@ TEST(FastLeadingDigits, RandomValuesAcrossTheRange) {
             std::ldexp(static_cast<double>(random.next() >> 11), random.between(-32, 47) - 53);
         detail::LeadingDigits fast;
         if (!detail::leadingDigitsInCommonRange(value, fast)) continue;
-        const detail::LeadingDigits general = detail::leadingDigits(value);
+        const detail::LeadingDigits general = detail::leadingDigitsStepwise(value);
         EXPECT_TRUE(fast.digits == general.digits && fast.e == general.e) << show(value);
     }
 }
@@ -354,8 +356,7 @@ TEST(FastFormat, PowerOfTenQuotientsAsDivisions) {
 
 // ------------------------------------------------------------ calculation
 
-// The calculation one stored operation after another, as its contract
-// states it, from the general primitives.
+// What a calculation gave: its bits, or the fault it raised.
 struct Outcome {
     bool faulted = false;
     calc::FloatFault fault = calc::FloatFault::Overflow;
@@ -367,29 +368,6 @@ struct Outcome {
                                                 : feasible == o.feasible && t == o.t && w == o.w);
     }
 };
-
-calc::OvertakingOutcome stepByStep(const calc::OvertakingInput& in) {
-    using namespace calc::detail;
-    const auto stored = [](Extended x) { return store(x); };
-    calc::OvertakingOutcome out;
-    if (equal(in.v1, in.v2)) return out;
-    const Extended v1 = operand(in.v1), v2 = operand(in.v2);
-    const double gap1 = stored(divide(v1, fromInteger(2)));
-    const double gap2 = stored(divide(v2, fromInteger(2)));
-    const double s = stored(
-        add(add(add(operand(in.L1), operand(in.L2)), fromDouble(gap1)), fromDouble(gap2)));
-    const double u1 = stored(divide(v1, calc::kKmhPerMs));
-    const double u2 = stored(divide(v2, calc::kKmhPerMs));
-    const double du = stored(subtract(fromDouble(u2), fromDouble(u1)));
-    if (fromDouble(du).isZero()) {
-        raise(fromDouble(s).isZero() ? calc::FloatFault::InvalidOperation
-                                     : calc::FloatFault::DivisionByZero);
-    }
-    out.t = stored(divide(fromDouble(s), fromDouble(du)));
-    out.w = stored(multiply(fromDouble(out.t), fromDouble(u2)));
-    out.feasible = true;
-    return out;
-}
 
 template <typename F>
 Outcome outcomeOf(F f) {
@@ -403,7 +381,7 @@ Outcome outcomeOf(F f) {
 
 void expectSameOutcome(const calc::OvertakingInput& in) {
     const Outcome fast = outcomeOf([&] { return calc::computeOvertaking(in); });
-    const Outcome general = outcomeOf([&] { return stepByStep(in); });
+    const Outcome general = outcomeOf([&] { return detail::computeStepwise(in); });
     EXPECT_TRUE(fast == general) << show(in.v1) << " " << show(in.v2) << " " << show(in.L1) << " "
                                  << show(in.L2);
 }
@@ -459,7 +437,7 @@ const ComputeRow kComputeRows[] = {
 
 class FastCompute : public testing::TestWithParam<ComputeRow> {};
 
-TEST_P(FastCompute, SameAsStepByStep) { expectSameOutcome(GetParam().input); }
+TEST_P(FastCompute, SameAsStepwise) { expectSameOutcome(GetParam().input); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FastCompute, testing::ValuesIn(kComputeRows),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -199,7 +199,7 @@ TEST(FormatProperty, EighteenDigitsMatchReference) {
     for (const double x : sampleValues()) {
         if (x == 0) continue;
         int wantE = 0;
-        const calc::detail::LeadingDigits got = calc::detail::leadingDigits(x);
+        const calc::detail::LeadingDigits got = calc::detail::leadingDigitsStepwise(x);
         const int e = got.e;
         const std::string digits = std::to_string(got.digits);
         const std::string want = eighteenDigits(x, wantE);

@@ -151,7 +151,7 @@ TEST(GoldenHash, SameResultsOnEveryMachine) {
         // Every fifth value a binary64 next to a power of ten, where two
         // decimal exponents both give 18 digits and the value's own counts.
         const double v = i % 5 == 4 ? nearPowerOfTen(r) : i % 2 ? r.finiteDouble() : sizedValue(r);
-        const calc::detail::LeadingDigits d = calc::detail::leadingDigits(v);
+        const calc::detail::LeadingDigits d = calc::detail::leadingDigitsStepwise(v);
         hash.add(d.digits);
         hash.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(d.e)));
         hash.add(calc::formatGeneral(v, ","));

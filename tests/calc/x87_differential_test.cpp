@@ -145,11 +145,11 @@ void checkFromDouble(double v) {
 void checkLeadingDigits(double v) {
     ++tally.cases;
     if (v == 0) return;
-    const d::LeadingDigits got = d::leadingDigits(v);
+    const d::LeadingDigits got = d::leadingDigitsStepwise(v);
     const std::uint64_t want = calc::testing::hardwareScaled(v, 18 - got.e);
     const bool inRange = want >= 100000000000000000u && want < 1000000000000000000u;
     if (got.digits != want || !inRange) {
-        report("leadingDigits", std::to_string(bitsOf(v)),
+        report("leadingDigitsStepwise", std::to_string(bitsOf(v)),
                std::to_string(got.digits) + "e" + std::to_string(got.e), std::to_string(want));
     }
 }
