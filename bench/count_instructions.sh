@@ -41,7 +41,8 @@ for row in "${rows[@]}"; do
   function=${row%%/*}
   # The function each iteration calls a known number of times.
   case $function in
-    BM_Exact | BM_StageRead) counter='calc::readInput(' per=1 ;;
+    BM_Exact) counter='calc::calculate(' per=1 ;;
+    BM_StageRead) counter='calc::readInput(' per=1 ;;
     BM_StageOrder) counter='calc::orderVehicles(' per=1 ;;
     BM_StageCompute) counter='calc::computeOvertaking(' per=1 ;;
     BM_StagePrint) counter='calc::formatFixed2' per=2 ;;
