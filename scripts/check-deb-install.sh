@@ -117,8 +117,7 @@ chroot "$system" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   </dev/null >"$tmp/program.log" 2>&1 &
 program=$!
 pids+=("$program")
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n 1) ||
-  true
+window=$(x11_window "$program" --pid "$program") || true
 sleep 2
 if ! kill -0 "$program" 2>/dev/null; then
   cat "$tmp/program.log" >&2

@@ -20,7 +20,7 @@ x11_window_manager "$tmp"
 
 QT_QPA_PLATFORM=xcb "$build/ueberholen" </dev/null >"$tmp/ueberholen.log" 2>&1 &
 pids+=($!)
-client=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
+client=$(x11_window "${pids[-1]}" --name '^Form1$')
 sleep 1  # let the window manager settle and the window paint
 frame=$(x11_frame_of "$client")
 mkdir -p "$(dirname "$out")"

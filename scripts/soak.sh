@@ -3,9 +3,11 @@
 # several at a time, with the processors kept busy beside them, and counts
 # the runs that do not end. Each run of the program is worked through the
 # accessibility bus (scripts/lib/press_buttons.py: an error box, a
-# calculation, "Ende"). A run that has not ended 60 seconds after it
+# calculation, "Ende"). A run that has not ended 300 seconds after it
 # started counts as hung: its threads' stacks go to the report (with gdb)
-# and it is killed. Exits 1 when any run hung or failed.
+# and it is killed. A run takes a few seconds; the ceiling is for a machine
+# whose processors are all taken besides the soak's own. Exits 1 when any
+# run hung or failed.
 #   scripts/soak.sh [RUNS [AT_A_TIME [LOAD]]]    (defaults 1000, 8, nproc/2)
 # RUNS of each, AT_A_TIME of each at once, LOAD busy processes; the
 # build in build/ (scripts/test.sh makes it). Exits 77 without weston or the
@@ -59,7 +61,8 @@ run_one() {
     /usr/bin/python3 "$root/scripts/lib/press_buttons.py" "$pid" >>"$log" 2>&1 &
     driver=$!
   fi
-  for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  local deadline=$((SECONDS + 300))
+  while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     if command -v gdb >/dev/null; then
       gdb -p "$pid" -batch -ex 'thread apply all bt' >"$report/$kind-$n.stacks" 2>&1 || true

@@ -3,14 +3,15 @@
 # bus, as assistive technology would: "abc" into the first speed field,
 # "Rechnen" and OK on the error box, "Neue Werte", "Rechnen" once more, and
 # "Ende". Exits 0 once "Ende" is pressed, 1 with a message when something
-# does not appear within 30 seconds.
+# does not appear within 120 seconds (each comes within a second on an
+# idle machine; the soak runs the program beside busy processors).
 #   press_buttons.py PID
 import sys
 import time
 
 import pyatspi
 
-TIMEOUT = 30
+TIMEOUT = 120
 
 
 def wait_for(what, find):

@@ -19,8 +19,7 @@ x11_display "$scratch" || exit 1
 
 QT_QPA_PLATFORM=xcb "$program" </dev/null >"$scratch/program.log" 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[-1]}" | head -n 1) || true
-if [[ -z $window ]]; then
+if ! window=$(x11_window "${pids[-1]}" --pid "${pids[-1]}"); then
   cat "$scratch/program.log" >&2
   echo "no window of $program appeared" >&2
   exit 1

@@ -34,25 +34,48 @@ passed=$((passed + 1)); echo "ok - platform, size, buttons, error box and Ende o
   fail "ui_accessibility_test"
 passed=$((passed + 1)); echo "ok - accessible names on Wayland"
 
-# The real program, and the compositor's picture of it.
+# screenshot FILE: the compositor's picture of its output.
+screenshot() {
+  rm -f "$tmp"/wayland-screenshot-*.png
+  (cd "$tmp" && weston-screenshooter) >"$tmp/screenshooter.log" 2>&1 || fail "no screenshot"
+  local file
+  file=$(ls "$tmp"/wayland-screenshot-*.png 2>/dev/null | head -n1) || true
+  [[ -n $file ]] || fail "no screenshot"
+  mv "$file" "$1"
+}
+
+# The real program, and the compositor's picture of it once that shows the
+# client area as the test drew it. A corner of the title "Überholvorgang"
+# locates the client area; then all of it must match pixel for pixel. The
+# search is slow, so a picture the same as the one before is not searched
+# again: it would fail as that one did.
+screenshot "$tmp/previous.png"
+unlike="the window is not in the screenshot"
 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
 app=$!
 pids+=("$app")
-sleep 2
-kill -0 "$app" 2>/dev/null || fail "ueberholen ended on Wayland"
-(cd "$tmp" && weston-screenshooter) >"$tmp/screenshooter.log" 2>&1 || fail "no screenshot"
-shot=$(ls "$tmp"/wayland-screenshot-*.png | head -n1)
-# A corner of the title "Überholvorgang" locates the client area; then all
-# of it must match pixel for pixel.
 patch_x=228 patch_y=6
 convert "$tmp/client.png" -crop "32x32+$patch_x+$patch_y" +repage "$tmp/patch.png"
-found=$(compare -metric AE -subimage-search "$shot" "$tmp/patch.png" null: 2>&1 || true)
-[[ $found =~ ^0\ @\ ([0-9]+),([0-9]+)$ ]] || fail "the window is not in the screenshot ($found)"
-x=$((BASH_REMATCH[1] - patch_x)) y=$((BASH_REMATCH[2] - patch_y))
 size=$(identify -format '%wx%h' "$tmp/client.png")
-convert "$shot" -crop "$size+$x+$y" +repage "$tmp/shown.png"
-differ=$(compare -metric AE "$tmp/client.png" "$tmp/shown.png" null: 2>&1 || true)
-[[ $differ == 0 ]] || fail "the client area at $x,$y differs in $differ pixels"
+shown() {
+  kill -0 "$app" 2>/dev/null || fail "ueberholen ended on Wayland"
+  local shot=$tmp/shot.png found differ
+  screenshot "$shot"
+  differ=$(compare -metric AE "$shot" "$tmp/previous.png" null: 2>&1 || true)
+  [[ $differ != 0 ]] || return 1
+  cp "$shot" "$tmp/previous.png"
+  found=$(compare -metric AE -subimage-search "$shot" "$tmp/patch.png" null: 2>&1 || true)
+  if [[ ! $found =~ ^0\ @\ ([0-9]+),([0-9]+)$ ]]; then
+    unlike="the window is not in the screenshot ($found)"
+    return 1
+  fi
+  x=$((BASH_REMATCH[1] - patch_x)) y=$((BASH_REMATCH[2] - patch_y))
+  convert "$shot" -crop "$size+$x+$y" +repage "$tmp/shown.png"
+  differ=$(compare -metric AE "$tmp/client.png" "$tmp/shown.png" null: 2>&1 || true)
+  [[ $differ == 0 ]] || { unlike="the client area at $x,$y differs in $differ pixels"; return 1; }
+}
+x11_until shown || fail "$unlike"
+kill -0 "$app" 2>/dev/null || fail "ueberholen ended on Wayland"
 passed=$((passed + 1)); echo "ok - the screenshot shows the client area ($size at $x,$y)"
 
 echo "$passed passed, 0 failed"

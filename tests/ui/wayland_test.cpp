@@ -16,6 +16,11 @@
 #include "Unit1.h"
 #include "form_fixture.h"
 
+// The longest a case waits for the compositor or the event loop. Each wait
+// ends within a second on an idle machine; the soak runs this test many
+// times at once beside busy processors, where it can take far longer.
+constexpr int kCeilingMs = 120000;
+
 class WaylandTest : public QObject, protected FormFixture {
     Q_OBJECT
 
@@ -34,7 +39,13 @@ private:
     }
 };
 
-void WaylandTest::initTestCase() { openForm(Wait::Exposed); }
+// Not the fixture's openForm: its wait is the toolkit's default of 5 s, which
+// the offscreen platform never needs and a loaded compositor can exceed.
+void WaylandTest::initTestCase() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kCeilingMs));
+}
 
 void WaylandTest::platformIsWayland() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
@@ -44,7 +55,7 @@ void WaylandTest::platformIsWayland() {
 // area to it as it does to a window manager's frame. The position is the
 // compositor's choice.
 void WaylandTest::designedSize() {
-    QTRY_COMPARE(form_->frameGeometry().size(), QSize(721, 482));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->frameGeometry().size(), QSize(721, 482), kCeilingMs);
     const QRect client(QPoint(0, 0), form_->size());
     for (const QWidget* widget : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         QVERIFY2(client.contains(widget->geometry()), qPrintable(widget->objectName()));
@@ -95,7 +106,7 @@ void WaylandTest::errorBoxOverTheWindow() {
 void WaylandTest::endeEndsWithStatus0() {
     QTimer::singleShot(0, form_.get(),
                        [this] { QTest::mouseClick(child<QPushButton>("Ende"), Qt::LeftButton); });
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(kCeilingMs, qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form_->isVisible());
 }
