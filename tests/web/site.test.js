@@ -136,36 +136,48 @@ forEachEngine((engine) => {
   ];
 
   describe("layout", () => {
-    test("controls at their designed places, within a pixel", async () => {
-      const { page, problems, close } = await openPage(engine, engine.url);
-      const boxes = await page.evaluate((ids) => {
-        for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
-        return ids.map((id) => {
-          const r = document.getElementById(id).getBoundingClientRect();
-          return [id, r.left, r.top, r.width, r.height];
+    // A desktop with a mouse: the design at its own size, at the window's
+    // client size and on a larger screen.
+    for (const viewport of [{ width: 705, height: 443 }, { width: 1280, height: 800 }]) {
+      test(`controls at their designed places, within a pixel, at ${viewport.width} x ${viewport.height}`, async () => {
+        const { page, problems, close } = await openPage(engine, engine.url, { viewport });
+        const boxes = await page.evaluate((ids) => {
+          for (const id of ["Clear", "Panel1"]) document.getElementById(id).hidden = false;
+          const form = document.getElementById("Form1").getBoundingClientRect();
+          return ids.map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return [id, r.left - form.left, r.top - form.top, r.width, r.height];
+          });
+        }, GEOMETRY.map(([id]) => id));
+        for (let i = 0; i < GEOMETRY.length; i++) {
+          const [id, ...designed] = GEOMETRY[i];
+          designed.forEach((value, k) => assert.ok(Math.abs(boxes[i][k + 1] - value) <= 1,
+            `${id}: ${boxes[i].slice(1)} against ${designed}`));
+        }
+        const captions = await page.evaluate((rows) => rows.map(([id, side]) => {
+          const element = document.getElementById(id);
+          const form = document.getElementById("Form1").getBoundingClientRect();
+          const r = element.getBoundingClientRect();
+          return [(side === "left" ? r.left : r.right) - form.left, r.top - form.top,
+            parseFloat(getComputedStyle(element).fontSize), getComputedStyle(element).fontFamily];
+        }), CAPTIONS);
+        CAPTIONS.forEach(([id, , x, y, size], i) => {
+          assert.ok(Math.abs(captions[i][0] - x) <= 1 && Math.abs(captions[i][1] - y) <= 1, `${id}: ${captions[i]}`);
+          assert.equal(captions[i][2], size, id);
+          assert.equal(captions[i][3], '"MS Sans Serif", "Liberation Sans", Arial, sans-serif', id);
         });
-      }, GEOMETRY.map(([id]) => id));
-      for (let i = 0; i < GEOMETRY.length; i++) {
-        const [id, ...designed] = GEOMETRY[i];
-        designed.forEach((value, k) => assert.ok(Math.abs(boxes[i][k + 1] - value) <= 1,
-          `${id}: ${boxes[i].slice(1)} against ${designed}`));
-      }
-      const captions = await page.evaluate((rows) => rows.map(([id, side]) => {
-        const element = document.getElementById(id);
-        const r = element.getBoundingClientRect();
-        return [side === "left" ? r.left : r.right, r.top, parseFloat(getComputedStyle(element).fontSize),
-          getComputedStyle(element).fontFamily];
-      }), CAPTIONS);
-      CAPTIONS.forEach(([id, , x, y, size], i) => {
-        assert.ok(Math.abs(captions[i][0] - x) <= 1 && Math.abs(captions[i][1] - y) <= 1, `${id}: ${captions[i]}`);
-        assert.equal(captions[i][2], size, id);
-        assert.equal(captions[i][3], '"MS Sans Serif", "Liberation Sans", Arial, sans-serif', id);
+        assert.deepEqual(await page.evaluate(() => {
+          const form = document.getElementById("Form1").getBoundingClientRect();
+          return [form.width, form.height];
+        }), [705, 443]);
+        if (viewport.width === 705) {
+          assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth,
+            document.documentElement.scrollHeight]), [705, 443]);
+        }
+        assert.deepEqual(problems, []);
+        await close();
       });
-      assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]),
-        [705, 443]);
-      assert.deepEqual(problems, []);
-      await close();
-    });
+    }
 
     test("narrow screen: one column in the tab order, the buttons side by side, 44 px controls, no horizontal scrolling", async () => {
       const { page, problems, close } = await openPage(engine, engine.url, { viewport: { width: 360, height: 640 } });
