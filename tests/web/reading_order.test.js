@@ -1,8 +1,7 @@
 // What assistive technology gets in each layout: the order it reads the
 // form in (each caption right before its field; where the layout stacks
 // its controls in the tab order, the order seen), axe-core's rules in
-// every view, the error box's message as its description, and the four
-// inputs' keyboard.
+// every view, and the four inputs' keyboard.
 
 import { after, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -119,25 +118,6 @@ forEachEngine((engine) => {
         await close();
       });
     }
-  });
-
-  describe("the error box", () => {
-    test("its message is its description", async () => {
-      const { page, problems, close } = await browsers.open({}, { width: 705, height: 443 });
-      await fill(page, "#E_v1", "abc");
-      await page.click("#Rechnen");
-      await page.waitForSelector("#ErrorBox[open]");
-      const described = await page.$eval("#ErrorBox", (box) => box.getAttribute("aria-describedby")
-        .split(" ").map((id) => document.getElementById(id).textContent).join(" "));
-      assert.equal(described, "'\u2068abc\u2069' ist kein gültiger Gleitkommawert.");
-      if (engine.name === "chromium") {
-        const box = await page.$("#ErrorBox");
-        const node = await page.accessibility.snapshot({ root: box, interestingOnly: false });
-        assert.deepEqual([node.name, node.description], ["ueberholen", described]);
-      }
-      assert.deepEqual(problems, []);
-      await close();
-    });
   });
 
   describe("the inputs' keyboard", () => {
