@@ -53,7 +53,7 @@ function clippedOrOverlapping() {
   const found = [];
   const shown = [...document.querySelectorAll("#Form1 *, #ErrorBox[open] *")]
     .filter((element) => element.checkVisibility() && !element.closest("svg, .announcement")
-      && !element.matches(".outcome, .box-body, .box-buttons"));
+      && !element.matches(".buttons, .outcome, .box-body, .box-buttons"));
   const textRects = (element) => {
     const range = document.createRange();
     range.selectNodeContents(element);

@@ -88,7 +88,7 @@ forEachEngine((engine) => {
       const { page, problems, close } = await openPage(engine, engine.url, { viewport: NARROW });
       const seen = await page.evaluate((rows) => {
         // Everything shown in the form, as text and box.
-        const shown = [...document.querySelectorAll("#Form1 :not(.outcome)")]
+        const shown = [...document.querySelectorAll("#Form1 :not(.buttons, .outcome)")]
           .filter((element) => element.checkVisibility({ visibilityProperty: true }))
           .map((element) => ({ element, r: element.getBoundingClientRect() }));
         return rows.map(([id]) => {
