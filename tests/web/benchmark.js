@@ -10,7 +10,10 @@
 //   service worker has kept the site), each as a ratio to the one-label
 //   page's load in the same run;
 // - one calculation in the page (the form's calculate(): readInput,
-//   orderVehicles, computeOvertaking and two formatFixed2).
+//   orderVehicles, computeOvertaking and two formatFixed2);
+// - the clicks on Rechnen and on the error box's OK with a field of 32,767
+//   digits or letters, by their Event Timing durations, in Chromium and
+//   Firefox at two viewports (entries below 16 ms are not reported).
 //   node tests/web/benchmark.js [rounds]        default 15
 //   UEBERHOLEN_SITE as for the tests
 
@@ -18,7 +21,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
-import { launch, serve } from "./browser.js";
+import { fill, launch, serve } from "./browser.js";
 
 const rounds = Number(process.argv[2] ?? 15);
 const median = (values) => {
@@ -136,6 +139,42 @@ async function calculation() {
   return us;
 }
 
+// The Event Timing durations of the clicks on Rechnen and OK with `text`
+// in E_v1, as the user's pointer makes them: [Rechnen, OK] in ms, 0 for a
+// click under 16 ms (not reported).
+async function longTextClicks(engineBrowser, viewport, text) {
+  const context = await engineBrowser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  await page.goto(site.url);
+  await page.waitForSelector("html[data-ready]");
+  await page.evaluate(() => {
+    window.clickDurations = {};
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.name === "click") window.clickDurations[entry.target?.id] = entry.duration;
+      }
+    }).observe({ type: "event", durationThreshold: 16 });
+  });
+  await fill(page, "#E_v1", text);
+  await page.click("#Rechnen");
+  await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
+  await page.click("#ErrorOk");
+  await page.waitForFunction(() => document.activeElement?.id === "Clear");
+  // Entries arrive after the frame that follows each event.
+  const durations = await page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const tick = () => {
+      const { Rechnen, ErrorOk } = window.clickDurations;
+      if ((Rechnen !== undefined && ErrorOk !== undefined) || ++frames > 20) resolve([Rechnen ?? 0, ErrorOk ?? 0]);
+      else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }));
+  await context.close();
+  return durations;
+}
+
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 try {
@@ -167,6 +206,28 @@ try {
 
   const us = await calculation();
   console.log(`one calculation in the page: ${us.toFixed(2)} µs (limit 20 µs)`);
+
+  const firefox = await launch("firefox");
+  try {
+    const clickRounds = Math.max(3, Math.ceil(rounds / 3));
+    for (const [engine, engineBrowser] of [["Chromium", browser], ["Firefox", firefox]]) {
+      for (const viewport of [{ width: 1280, height: 800 }, { width: 360, height: 640 }]) {
+        for (const [name, text] of [["digits", "1".repeat(32767)], ["letters", "a".repeat(32767)]]) {
+          const runs = [[], []];
+          for (let i = 0; i < clickRounds; i++) {
+            const [rechnen, ok] = await longTextClicks(engineBrowser, viewport, text);
+            runs[0].push(rechnen);
+            runs[1].push(ok);
+          }
+          const [rechnen, ok] = runs.map(median).map((value) => (value ? ms(value) : "< 16 ms"));
+          console.log(`${engine} ${viewport.width} x ${viewport.height}, 32,767 ${name} in E_v1, medians of`
+            + ` ${clickRounds}: click on Rechnen ${rechnen}, on OK ${ok} (limit 100 ms)`);
+        }
+      }
+    }
+  } finally {
+    await firefox.close();
+  }
 } finally {
   await browser.close();
   await site.close();
