@@ -207,6 +207,15 @@ export async function press(page, keys) {
   for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
 }
 
+// Holds a key down past the keyboard's repeat delay: its keydown, `repeats`
+// keydowns marked as repeated (event.repeat), as the keyboard sends them
+// while the key stays down, and its keyup.
+export async function hold(page, key, repeats = 3) {
+  const name = key.replace(/^Space$/, " ");
+  for (let i = 0; i <= repeats; i++) await page.keyboard.down(name);
+  await page.keyboard.up(name);
+}
+
 // Resolves after the next frame: the page has handled what came before.
 export function nextFrame(page) {
   return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));

@@ -5,7 +5,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { fill, forEachEngine, nextFrame, openPage, press, role } from "./browser.js";
+import { fill, forEachEngine, hold, nextFrame, openPage, press, role } from "./browser.js";
 
 const FIELDS = ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t"];
 const FIELD_NAMES = [
@@ -61,6 +61,23 @@ forEachEngine((engine) => {
       // The text of the one element with this role.
       async text(roleName) {
         return page.$eval(`::-p-aria([role="${roleName}"])`, (element) => element.textContent);
+      },
+      // OK pressed where the error box is open, once it has the focus; done
+      // once the focus is back where it was (the box's close event comes
+      // after the click).
+      async dismissError() {
+        if (!await page.$eval("#ErrorBox", (box) => box.open)) return;
+        await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
+        await button("OK").click();
+        await page.waitForFunction(() => document.activeElement?.id === "Clear");
+      },
+      // Keys typed at the end of a field's text, as a user types them.
+      async typeAtEnd(id, keys) {
+        await page.$eval(`#${id}`, (field) => {
+          field.focus();
+          field.setSelectionRange(field.value.length, field.value.length);
+        });
+        for (const key of keys) await press(page, key);
       },
       async close() {
         assert.deepEqual(opened.problems, []);
@@ -134,18 +151,64 @@ forEachEngine((engine) => {
       });
     }
 
-    test("the notice is an alert and the results are announced", async () => {
-      const f = await form();
-      await f.button("Rechnen").click();
-      assert.equal(await f.text("status"),
-        "Überholweg in m : 2782,50, Überholzeit in s : 95,40");
-      await f.button("Neue Werte").click();
-      assert.equal(await f.text("status"), "");
-      await f.enter(["50", "50"]);
-      await f.button("Rechnen").click();
-      assert.equal(await f.text("alert"), NOTICE);
-      await f.close();
-    });
+    // The status region's text after Rechnen; after an exchange it names
+    // the written-back texts first, each after its field's accessible name.
+    const announcementRows = [
+      ["results", ["100", "105", "15", "15"], "Überholweg in m : 2782,50, Überholzeit in s : 95,40"],
+      ["exchange, then the results", ["150", "105", "20", "15"],
+        `${FIELD_NAMES[0]} 105, ${FIELD_NAMES[1]} 150, ${FIELD_NAMES[2]} 15, ${FIELD_NAMES[3]} 20, `
+        + "Überholweg in m : 541,67, Überholzeit in s : 13,00"],
+      ["exchange, then an error: the texts alone", ["5E-324", "0", "1", "2"],
+        `${FIELD_NAMES[0]} 0, ${FIELD_NAMES[1]} 4,94065645841247E-324, ${FIELD_NAMES[2]} 2, ${FIELD_NAMES[3]} 1`],
+      ["error without an exchange: nothing", ["abc"], ""],
+      ["no overtaking: the notice alone", ["50", "50"], ""],
+    ];
+    for (const [name, texts, announced] of announcementRows) {
+      test(`announced: ${name}`, async () => {
+        const f = await form();
+        await f.enter(texts);
+        await f.button("Rechnen").click();
+        assert.equal(await f.page.$eval("#Results", (status) => status.textContent), announced);
+        await f.dismissError();
+        if (announced) assert.equal(await f.text("status"), announced);
+        if (texts[0] === texts[1]) assert.equal(await f.text("alert"), NOTICE);
+        await f.button("Neue Werte").click();
+        assert.equal(await f.text("status"), "");
+        await f.close();
+      });
+    }
+  });
+
+  // An edit of an input after Rechnen takes the results away, as Neue
+  // Werte does, and leaves the rest; nothing else does.
+  describe("results out of date", () => {
+    const rows = [
+      ["a digit typed into E_v2", [], "E_v2", ["0"], "100|1050|15|15| | ", RESULT_VIEW],
+      ["Backspace in E_v1 after an exchange", ["105", "100", "15", "20"], "E_v1", ["Backspace"],
+        "10|105|20|15| | ", RESULT_VIEW],
+      ["E_L2 typed into after no overtaking: the result rows are back", ["50", "50", "10", "10"], "E_L2",
+        ["2"], "50|50|10|102| | ", RESULT_VIEW],
+      ["E_v1 typed into after the error box", ["abc"], "E_v1", ["d"], "abcd|105|15|15| | ", RESULT_VIEW],
+      ["typing into E_w changes nothing", [], "E_w", ["9"], "100|105|15|15|2782,509|95,40", RESULT_VIEW],
+      ["an edit before Rechnen changes nothing", [], "E_v1", ["0"], "1000|105|15|15||", ENTRY_VIEW],
+    ];
+    for (const [name, texts, id, keys, fieldsAfter, viewAfter] of rows) {
+      test(name, async () => {
+        const f = await form();
+        await f.enter(texts);
+        if (!fieldsAfter.endsWith("||")) {
+          await f.button("Rechnen").click();
+          await f.dismissError();
+        }
+        const announced = await f.page.$eval("#Results", (status) => status.textContent);
+        await f.typeAtEnd(id, keys);
+        assert.equal(await f.fields(), fieldsAfter);
+        assert.equal(await f.view(), viewAfter);
+        assert.equal(await f.page.$eval("#Results", (status) => status.textContent),
+          id === "E_w" ? announced : "");
+        await f.close();
+      });
+    }
   });
 
   describe("Neue Werte", () => {
@@ -267,8 +330,12 @@ forEachEngine((engine) => {
         [`${RESULT_VIEW} @ErrorOk`, `${RESULT_VIEW} @Clear`, `${ENTRY_VIEW} @Rechnen`]],
       ["conversion error, Escape", ["abc"], ["click", "Escape"],
         [`${RESULT_VIEW} @ErrorOk`, `${RESULT_VIEW} @Clear`]],
-      ["Enter in a field does nothing", ["100"], ["Enter", "Escape"],
-        [`${ENTRY_VIEW} @E_v1`, `${ENTRY_VIEW} @E_v1`]],
+      ["Enter goes from field to field and on to Rechnen, which it does not press", ["100"],
+        ["Enter", "Enter", "Enter", "Enter"],
+        [`${ENTRY_VIEW} @E_v2`, `${ENTRY_VIEW} @E_L1`, `${ENTRY_VIEW} @E_L2`, `${ENTRY_VIEW} @Rechnen`]],
+      ["Enter from E_L2 after the results goes to Neue Werte", ["100"], ["click", "Shift+Tab", "Enter"],
+        [`${RESULT_VIEW} @Clear`, `${RESULT_VIEW} @E_L2`, `${RESULT_VIEW} @Clear`]],
+      ["a held Enter in a field goes on once", ["100"], ["hold Enter"], [`${ENTRY_VIEW} @E_v2`]],
     ];
     for (const [name, texts, actions, states] of focusRows) {
       test(`focus, ${name}`, async () => {
@@ -279,6 +346,8 @@ forEachEngine((engine) => {
         for (const action of actions) {
           if (action === "click") {
             await f.button("Rechnen").click();
+          } else if (action.startsWith("hold ")) {
+            await hold(f.page, action.slice(5));
           } else {
             await press(f.page, action);
           }
@@ -286,6 +355,49 @@ forEachEngine((engine) => {
           await nextFrame(f.page);
           await nextFrame(f.page);
           seen.push(`${await f.view()} @${await f.focused()}`);
+        }
+        assert.deepEqual(seen, states);
+        await f.close();
+      });
+    }
+
+    // A key press that began on Rechnen never presses Neue Werte, which
+    // takes Rechnen's place and the focus; a fresh press there does. From
+    // Rechnen focused, or (click) after a click on it, with Neue Werte focused.
+    const START = "100|105|15|15| | ";
+    const RESULTS = "100|105|15|15|2782,50|95,40";
+    const pressRows = [
+      ["double Enter: the second press is a fresh one on Neue Werte", "Rechnen", ["Enter", "Enter"],
+        [`${RESULT_VIEW} @Clear ${RESULTS}`, `${ENTRY_VIEW} @Rechnen ${START}`]],
+      ["held Enter on Rechnen computes once", "Rechnen", ["hold Enter"], [`${RESULT_VIEW} @Clear ${RESULTS}`]],
+      ["a fresh Enter on Neue Werte resets", "click", ["Enter"], [`${ENTRY_VIEW} @Rechnen ${START}`]],
+      ["held Enter on Neue Werte resets once", "click", ["hold Enter"], [`${ENTRY_VIEW} @Rechnen ${START}`]],
+      ["held Space on Rechnen computes once", "Rechnen", ["hold Space"], [`${RESULT_VIEW} @Clear ${RESULTS}`]],
+      ["a fresh Space on Neue Werte resets", "click", ["Space"], [`${ENTRY_VIEW} @Rechnen ${START}`]],
+      ["held Space on Neue Werte resets once", "click", ["hold Space"], [`${ENTRY_VIEW} @Rechnen ${START}`]],
+      ["a Space pressed on Rechnen and let go on Neue Werte does nothing there", "Rechnen",
+        ["down Space", "Enter", "up Space"],
+        [`${ENTRY_VIEW} @Rechnen 100|105|15|15||`, `${RESULT_VIEW} @Clear ${RESULTS}`,
+          `${RESULT_VIEW} @Clear ${RESULTS}`]],
+    ];
+    for (const [name, start, actions, states] of pressRows) {
+      test(`keys, ${name}`, async () => {
+        const f = await form();
+        if (start === "click") {
+          await f.button("Rechnen").click();
+          await f.page.focus("#Clear");
+        } else {
+          await f.page.focus("#Rechnen");
+        }
+        const seen = [];
+        for (const action of actions) {
+          const [verb, key] = action.split(" ");
+          if (verb === "hold") await hold(f.page, key);
+          else if (verb === "down") await f.page.keyboard.down(" ");
+          else if (verb === "up") await f.page.keyboard.up(" ");
+          else await press(f.page, action);
+          await nextFrame(f.page);
+          seen.push(`${await f.view()} @${await f.focused()} ${await f.fields()}`);
         }
         assert.deepEqual(seen, states);
         await f.close();
@@ -309,6 +421,8 @@ forEachEngine((engine) => {
         await f.button("Ende").click();
         assert.equal(await f.page.$eval("#Ended", (notice) => notice.checkVisibility() && notice.textContent),
           "Das Programm ist beendet. Neu laden startet es wieder.");
+        // Heard as it appears.
+        assert.equal(await f.text("alert"), "Das Programm ist beendet. Neu laden startet es wieder.");
         assert.equal(await f.page.$("::-p-aria([role=\"button\"])"), null);
         assert.equal(await f.page.$("::-p-aria([role=\"textbox\"])"), null);
         // Ended at a glance: the form gone, the notice alone over the whole page.

@@ -41,10 +41,15 @@ export class Form {
       "Caption_L2"]) {
       this.ui[id] = element(id);
     }
+    this.inputs = [this.ui.E_v1, this.ui.E_v2, this.ui.E_L1, this.ui.E_L2];
     this.nameFields();
     this.ui.Rechnen.addEventListener("click", () => this.rechnenClick());
     this.ui.Clear.addEventListener("click", () => this.clearClick());
     this.ui.Ende.addEventListener("click", () => this.endeClick());
+    this.ui.Form1.addEventListener("keydown", (event) => this.keyDown(event));
+    for (const field of this.inputs) field.addEventListener("input", () => this.inputEdited());
+    // Heard as it appears, as the notice of no overtaking is.
+    this.ui.Ended.setAttribute("role", "alert");
   }
 
   // As in the window, typing goes to E_v1 from the start.
@@ -71,6 +76,48 @@ export class Form {
     ui.E_t.setAttribute("aria-label", ui.Label8.textContent);
   }
 
+  // Enter in one of the four inputs goes on to the next control of the tab
+  // order, as a phone's "next" key does. A held key repeats its keydown
+  // wherever the focus has gone, so a repeat neither moves on nor presses a
+  // button: Rechnen, hidden as it is pressed, gives the focus to Neue
+  // Werte, which a repeat would press in turn, and so on. (A Space presses
+  // a button on its keyup only after its keydown on that same button, in
+  // both engines.)
+  keyDown(event) {
+    const ui = this.ui;
+    const { key, target } = event;
+    if (key !== "Enter" && key !== " ") return;
+    if (event.repeat && (target === ui.Rechnen || target === ui.Clear)) {
+      event.preventDefault();
+      return;
+    }
+    if (key !== "Enter" || !this.inputs.includes(target) || event.isComposing
+      || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    if (event.repeat) return;
+    // The tab order's next control: the next input, after E_L2 the shown one
+    // of Rechnen and Neue Werte.
+    const next = [...this.inputs.slice(1), ui.Rechnen.hidden ? ui.Clear : ui.Rechnen];
+    next[this.inputs.indexOf(target)].focus();
+  }
+
+  // An edit of an input after Rechnen leaves the results out of date:
+  // they go as Neue Werte takes them, and the rest stays.
+  inputEdited() {
+    if (!this.ui.Rechnen.hidden) return;
+    this.showEmptyResults();
+  }
+
+  // The result rows shown again, each field with one blank, nothing announced.
+  showEmptyResults() {
+    const ui = this.ui;
+    ui.Panel1.hidden = true;
+    for (const shown of [ui.Label8, ui.Label9, ui.E_w, ui.E_t]) shown.hidden = false;
+    ui.E_w.value = " ";
+    ui.E_t.value = " ";
+    ui.Results.textContent = "";
+  }
+
   // A text shown from its start, as the window shows it, whatever its length.
   static showText(field, text) {
     field.value = text;
@@ -92,12 +139,19 @@ export class Form {
     // (behind the error box too), while Chromium scrolls a field that loses
     // the focus back to its start.
     for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2, ui.E_w, ui.E_t]) field.scrollLeft = 0;
-    const fields = [ui.E_v1.value, ui.E_v2.value, ui.E_L1.value, ui.E_L2.value];
+    const fields = this.inputs.map((field) => field.value);
     const result = calculate(this.calc, fields, decimalSeparator());
+    // What is heard: the written-back texts with their fields' names, then
+    // the results with their captions.
+    const announced = [];
     if (result.texts) {
-      [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2].forEach((field, i) => Form.showText(field, result.texts[i]));
+      this.inputs.forEach((field, i) => {
+        Form.showText(field, result.texts[i]);
+        announced.push(`${field.getAttribute("aria-label")} ${result.texts[i]}`);
+      });
     }
     if (result.error !== undefined) {
+      ui.Results.textContent = announced.join(", ");
       await showError(result.error);
       return;
     }
@@ -108,7 +162,8 @@ export class Form {
     }
     Form.showText(ui.E_w, result.w);
     Form.showText(ui.E_t, result.t);
-    ui.Results.textContent = `${ui.Label9.textContent} ${result.w}, ${ui.Label8.textContent} ${result.t}`;
+    announced.push(`${ui.Label9.textContent} ${result.w}`, `${ui.Label8.textContent} ${result.t}`);
+    ui.Results.textContent = announced.join(", ");
   }
 
   clearClick() {
@@ -117,13 +172,9 @@ export class Form {
     ui.Rechnen.hidden = false;
     ui.Clear.hidden = true;
     if (hadFocus) ui.Rechnen.focus();
-    ui.Panel1.hidden = true;
-    for (const shown of [ui.Label8, ui.Label9, ui.E_w, ui.E_t]) shown.hidden = false;
     // The start values, as the page's markup gives them.
-    for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2]) field.value = field.defaultValue;
-    ui.E_w.value = " ";
-    ui.E_t.value = " ";
-    ui.Results.textContent = "";
+    for (const field of this.inputs) field.value = field.defaultValue;
+    this.showEmptyResults();
   }
 
   // A page may close only a window that a script opened, an installed
