@@ -128,7 +128,8 @@ def calculation(script):
     bytes themselves; their base64 packs a fifth worse."""
     wasm = script.with_suffix(".wasm").read_bytes()
     text = "".join(BYTE_ESCAPES.get(byte, chr(byte)) for byte in wasm)
-    compiled = ("const calcWasm = (() => {\n"
+    # Without WebAssembly the page says so (main.js) rather than stop here.
+    compiled = ("const calcWasm = typeof WebAssembly !== \"object\" ? null : (() => {\n"
                 f'  const text = "{text}";\n'
                 "  const bytes = new Uint8Array(text.length);\n"
                 "  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);\n"

@@ -43,9 +43,9 @@ const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
 // set to `locale`, as a user sets them, so that navigator.languages, the
 // Accept-Language header and the languages' number formats all agree.
 // `profile`: a profile folder of its own (not incognito, as installing an
-// app needs). `prefs`: further Firefox preferences. Resolves to a
-// puppeteer Browser.
-export function launch(engine, { locale = "de-DE", profile, prefs = {}, dumpio = false } = {}) {
+// app needs). `prefs`: further Firefox preferences; `args`: further
+// Chromium switches. Resolves to a puppeteer Browser.
+export function launch(engine, { locale = "de-DE", profile, prefs = {}, args = [], dumpio = false } = {}) {
   if (engine === "chromium") {
     return puppeteer.launch({
       browser: "chrome",
@@ -56,7 +56,7 @@ export function launch(engine, { locale = "de-DE", profile, prefs = {}, dumpio =
       // Without the network services a closed machine cannot reach.
       args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
         "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", `--lang=${locale}`,
-        `--accept-lang=${locale}`, ...rootOnly],
+        `--accept-lang=${locale}`, ...rootOnly, ...args],
     });
   }
   if (engine === "firefox") {

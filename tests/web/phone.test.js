@@ -171,8 +171,8 @@ forEachEngine((engine) => {
         assert.deepEqual(await page.evaluate(() => [
           document.getElementById("NeedsServer").textContent.replace(/\s+/g, " "),
           document.getElementById("Form1").checkVisibility({ visibilityProperty: true })]),
-        ["Das Programm kann hier nicht starten: Diese Seite braucht einen Webserver (etwa scripts/web.sh). "
-          + "Ohne Server öffnen Sie die einzelne Datei ueberholen.html.", false]);
+        ["Das Programm kann hier nicht starten: Es braucht JavaScript, das Ihr Browser auf dieser Seite "
+          + "nicht ausführt. Schalten Sie JavaScript für diese Seite ein und laden Sie sie neu.", false]);
         await close();
       } finally {
         await rm(dir, { recursive: true, force: true });
