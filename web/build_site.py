@@ -9,12 +9,21 @@ the manifest names its icons. "./calc.mjs" is the calculation's module,
 built by Emscripten; its classic-script build (CALC_SCRIPT, its .wasm
 beside it) defines the same name that main.js imports.
 
+Every icon the page or the manifest names as a PNG (the sizes of the
+manifest's icons, the home screen's apple-touch-icon) is drawn from the
+page's SVG icon by ImageMagick's convert at the size named beside it, with
+no time in the file, so that a build of the same sources gives the same
+bytes: "any" with the SVG's own transparent corners; "maskable" and the
+apple-touch-icon square and opaque, as a phone's launcher crops them, on
+the colour of the icon's ground (its first shape), the maskable one with
+the picture inside the centre circle that every crop keeps.
+
 The served index.html carries everything the first visit needs in its one
 response (markup, style, program and WebAssembly), so that the page is
 usable after one request: the modules inline in their dependency order
 without their import and export words, and a Content-Security-Policy that
 allows exactly these inline parts by their SHA-256 hashes. The manifest,
-the icon and the service worker follow once the page runs. Beside each
+the icons and the service worker follow once the page runs. Beside each
 text file the build writes .br and .gz copies that the project's server
 (or any static server that looks for them) sends to browsers accepting
 them. The service worker gets the list of those files and a version made
@@ -22,7 +31,7 @@ of their contents. The module sources and calc.mjs are served too, for
 tests that import them; the page does not load them.
 
 The single file is the same page for file://, where nothing can be
-fetched: no manifest, the icon as a data: URI.
+fetched: no manifest, no home screen icon, the icon as a data: URI.
 
     build_site.py SOURCE CALC_SCRIPT SITE SINGLE DEPFILE
 """
@@ -104,7 +113,7 @@ def joined_page(html, style, compiled, script, served, icon_name, icon):
     # Nothing to fetch ahead: the program is in the page.
     html = re.sub(r'<link rel="(modulepreload|preload)"[^>]*>\n', "", html)
     if not served:
-        html = re.sub(r'<link rel="manifest"[^>]*>\n', "", html)
+        html = re.sub(r'<link rel="(manifest|apple-touch-icon)"[^>]*>\n', "", html)
         html = html.replace(f'<link rel="icon" href="{icon_name}"',
                             '<link rel="icon" href="data:image/svg+xml;base64,'
                             + base64.b64encode(icon).decode() + '"')
@@ -148,6 +157,35 @@ def calculation(script):
     return compiled, glue
 
 
+# The part of a maskable icon's side that the picture takes: every
+# launcher's crop keeps the centre circle of 0.4 times the side in radius,
+# and the tip of the icon's arrow lies 0.55 times its side from the centre
+# (0.7 x 0.55 = 0.385).
+MASKABLE_SCALE = 0.7
+
+
+def render_icon(svg, out, size, purpose):
+    """The SVG drawn as a size x size PNG for `purpose` (see above)."""
+    ground = re.search(rb'<rect\b[^>]*\bfill="(#[0-9a-fA-F]{6})"', svg)
+    if not ground:
+        fail("the SVG icon starts with no filled rectangle, its ground")
+    drawn = round(size * MASKABLE_SCALE) if purpose == "maskable" else size
+    # Drawn large and made smaller, as scripts/render-icons.sh does.
+    command = ["convert", "-background", "none", "-density", "1200", "svg:-", "-resize", f"{drawn}x{drawn}"]
+    if purpose != "any":
+        command += ["-gravity", "center", "-background", ground.group(1).decode(), "-extent", f"{size}x{size}",
+                    "-alpha", "remove", "-alpha", "off"]
+    command += ["-depth", "8", "-define", "png:exclude-chunks=date,time", "-strip", f"png:{out}"]
+    subprocess.run(command, input=svg, check=True)
+
+
+def png_size(entry_sizes, name):
+    found = re.fullmatch(r"(\d+)x\1", entry_sizes or "")
+    if not found:
+        fail(f"{name} has no square size (sizes=\"NxN\")")
+    return int(found.group(1))
+
+
 def compressed_copies(path):
     data = path.read_bytes()
     with open(f"{path}.gz", "wb") as out, gzip.GzipFile(fileobj=out, mode="wb", compresslevel=9, mtime=0) as z:
@@ -174,10 +212,19 @@ def main():
     main_name = attribute(html, r'<script type="module" src="([^"]+)"', "main module")
     manifest_name = attribute(html, r'<link rel="manifest" href="([^"]+)">', "manifest")
     icon_name = attribute(html, r'<link rel="icon" href="([^"]+)"', "icon")
+    touch_name = attribute(html, r'<link rel="apple-touch-icon" href="([^"]+)"', "apple-touch-icon")
+    touch_size = attribute(html, r'<link rel="apple-touch-icon" [^>]*sizes="([^"]+)"', "apple-touch-icon size")
     manifest = read(manifest_name)
-    icons = [entry["src"] for entry in json.loads(manifest)["icons"]]
+    entries = json.loads(manifest)["icons"]
+    icons = [entry["src"] for entry in entries]
+    # name -> (size, purpose) of each PNG to draw from the SVG
+    rendered = {touch_name: (png_size(touch_size, touch_name), "apple-touch-icon")}
+    for entry in entries:
+        if entry["src"].endswith(".png"):
+            rendered[entry["src"]] = (png_size(entry.get("sizes"), entry["src"]), entry.get("purpose", "any"))
     for name in [icon_name] + icons:
-        read(name)
+        if name not in rendered:
+            read(name)
     modules = module_order(source, main_name, read)
     worker = read("service-worker.js")
     style = re.sub(r"/\*.*?\*/\n?", "", read(style_name), flags=re.S)
@@ -199,9 +246,12 @@ def main():
 
     site.mkdir(parents=True, exist_ok=True)
     (site / "index.html").write_text(joined_page(html, style, compiled, script, True, icon_name, icon), encoding="utf-8")
-    page_files = ["index.html", manifest_name] + sorted({icon_name, *icons})
+    page_files = ["index.html", manifest_name] + sorted({icon_name, touch_name, *icons})
     for name in page_files[1:]:
-        shutil.copyfile(source / name, site / name)
+        if name in rendered:
+            render_icon(icon, site / name, *rendered[name])
+        else:
+            shutil.copyfile(source / name, site / name)
     # For tests that import them; the page does not load them.
     for name in modules:
         if name != CALC_MODULE:
@@ -217,8 +267,10 @@ def main():
     worker = VERSION_LINE.sub(lambda _: f'const VERSION = "{version.hexdigest()[:16]}";', worker)
     (site / "service-worker.js").write_text(worker, encoding="utf-8")
 
+    # PNG is compressed already.
     for name in page_files + ["service-worker.js", CALC_MODULE] + [m for m in modules if m != CALC_MODULE]:
-        compressed_copies(site / name)
+        if name not in rendered:
+            compressed_copies(site / name)
 
     single.parent.mkdir(parents=True, exist_ok=True)
     single.write_text(joined_page(html, style, compiled, script, False, icon_name, icon), encoding="utf-8")

@@ -352,7 +352,9 @@ forEachEngine((engine) => {
       // A copy of the site without compressed copies, changed as a new
       // build changes it: the page, and the worker's version.
       const dir = await mkdtemp(path.join(tmpdir(), "ueberholen-update-"));
-      for (const file of ["index.html", "service-worker.js", "manifest.webmanifest", "icon.svg"]) {
+      const worker1 = await readFile(path.join(siteDir, "service-worker.js"), "utf8");
+      const kept = JSON.parse(/^const FILES = (.*);$/m.exec(worker1)[1]).map((file) => (file === "./" ? "index.html" : file));
+      for (const file of ["service-worker.js", ...kept]) {
         await copyFile(path.join(siteDir, file), path.join(dir, file));
       }
       const own = await serve(dir);

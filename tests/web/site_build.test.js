@@ -8,7 +8,7 @@ import { get } from "node:http";
 import { readFile, readdir } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { brotliDecompressSync, gunzipSync, inflateSync } from "node:zlib";
 import { serve, singleFile, siteDir } from "./server.js";
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../web/site");
@@ -26,7 +26,7 @@ async function workerList() {
 describe("the site's files, found from the page", () => {
   test("the worker keeps the page and every file the page and its manifest name", async () => {
     const page = await built("index.html");
-    const named = [...page.matchAll(/<link rel="(?:manifest|icon)" href="([^"]+)"/g)].map((m) => m[1]);
+    const named = [...page.matchAll(/<link rel="(?:manifest|icon|apple-touch-icon)" href="([^"]+)"/g)].map((m) => m[1]);
     const manifest = JSON.parse(await built("manifest.webmanifest"));
     const expected = ["./", ...new Set([...named, ...manifest.icons.map((icon) => icon.src)])].sort();
     const { files, version } = await workerList();
@@ -61,6 +61,48 @@ describe("the site's files, found from the page", () => {
       assert.doesNotMatch(html, /^(import|export) /m);
     }
   });
+});
+
+// A PNG's chunk types, its size, colour type and first pixel (the top left
+// corner; the first row's filter leaves its first pixel as it is).
+function readPng(data) {
+  const chunks = [];
+  const idat = [];
+  for (let at = 8; at < data.length;) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString("latin1", at + 4, at + 8);
+    chunks.push(type);
+    if (type === "IDAT") idat.push(data.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const [width, height, depth, colourType] = [data.readUInt32BE(16), data.readUInt32BE(20), data[24], data[25]];
+  const channels = { 2: 3, 6: 4 }[colourType];
+  return { chunks: [...new Set(chunks)], width, height, depth, colourType,
+    corner: [...inflateSync(Buffer.concat(idat)).subarray(1, 1 + channels)] };
+}
+
+describe("the PNG icons, drawn from the SVG icon by the build", () => {
+  // name, where it is named, its side; cropped by a launcher or the home
+  // screen: opaque, on the colour of the SVG's ground (#3c4148).
+  const ICONS = [
+    ["icon-192.png", "manifest", 192, false],
+    ["icon-512.png", "manifest", 512, false],
+    ["icon-maskable-512.png", "manifest", 512, true],
+    ["apple-touch-icon.png", "page", 180, true],
+  ];
+  for (const [name, namedBy, side, cropped] of ICONS) {
+    test(`${name}: ${side} px as named, ${cropped ? "opaque" : "transparent corners"}, no time in it`, async () => {
+      const page = await built("index.html");
+      const declared = namedBy === "page"
+        ? new RegExp(`<link rel="apple-touch-icon" href="${name}" sizes="([^"]+)">`).exec(page)?.[1]
+        : JSON.parse(await built("manifest.webmanifest")).icons.find((icon) => icon.src === name)?.sizes;
+      assert.equal(declared, `${side}x${side}`);
+      const png = readPng(await readFile(path.join(siteDir, name)));
+      assert.deepEqual(png.chunks, ["IHDR", "IDAT", "IEND"]);
+      assert.deepEqual([png.width, png.height, png.depth], [side, side, 8]);
+      assert.deepEqual([png.colourType, png.corner], cropped ? [2, [0x3c, 0x41, 0x48]] : [6, [0, 0, 0, 0]]);
+    });
+  }
 });
 
 // A GET of `file` with the given request headers: { status, headers, body }.
@@ -106,7 +148,7 @@ describe("the project's server", () => {
 
   test("types of the site's files", async () => {
     const types = [["", "text/html"], ["service-worker.js", "text/javascript"], ["calc.mjs", "text/javascript"],
-      ["manifest.webmanifest", "application/manifest+json"], ["icon.svg", "image/svg+xml"]];
+      ["manifest.webmanifest", "application/manifest+json"], ["icon.svg", "image/svg+xml"], ["icon-192.png", "image/png"]];
     for (const [file, type] of types) {
       assert.equal((await fetchRaw(server.url + file, { "Accept-Encoding": "br" })).headers["content-type"], type, file);
     }
