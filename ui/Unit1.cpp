@@ -1,18 +1,24 @@
 #include "Unit1.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMargins>
 #include <QPalette>
+#include <QScreen>
 
 #include <exception>
 
+#include "AccessibleLineEdit.h"
 #include "AccessibleRole.h"
 #include "Application.h"
+#include "EnterKey.h"
 #include "Fonts.h"
 #include "FrameMargins.h"
+#include "Placement.h"
 #include "calc/calc.h"
 #include "calc/utf16.h"
 
@@ -40,13 +46,17 @@ std::string utf8(const QLineEdit* edit) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The window's font first, so that the controls start out in it.
     setFont(designFont(11));
+    useAccessibleLineEdits();
     ui.setupUi(this);
     startValues_ = {ui.E_v1->text(), ui.E_v2->text(), ui.E_L1->text(), ui.E_L2->text()};
     // Background: the face colour of buttons and dialogs. Children inherit
     // the role; the panel keeps a background of its own, red.
     setBackgroundRole(QPalette::Button);
+    // Black on red is 5.25:1 whatever the desktop's palette; its light text
+    // of a dark palette would be 3.5:1 or less.
     QPalette red = ui.Panel1->palette();
     red.setColor(QPalette::Window, Qt::red);
+    red.setColor(QPalette::WindowText, Qt::black);
     ui.Panel1->setPalette(red);
     ui.Panel1->setBackgroundRole(QPalette::Window);
 
@@ -69,12 +79,30 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         label->lower();
         label->setForegroundRole(QPalette::WindowText);
     }
-    move(kPosition);
+    move(placeInside(kPosition, kOuterSize, screen()->availableGeometry()));
     readDecimalSeparator();
+    markFocus();
 
+    for (QPushButton* button : {ui.Rechnen, ui.Clear, ui.Ende}) pressWithEnter(button);
     connect(ui.Rechnen, &QPushButton::clicked, this, guarded(&TForm1::RechnenClick));
     connect(ui.Clear, &QPushButton::clicked, this, guarded(&TForm1::ClearClick));
     connect(ui.Ende, &QPushButton::clicked, this, guarded(&TForm1::EndeClick));
+    for (QLineEdit* field : {ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2}) {
+        connect(field, &QLineEdit::textEdited, this, &TForm1::InputEdited);
+    }
+}
+
+// The toolkit's focus outline is one pixel of a tint of the highlight
+// colour, faint on a dark palette. A frame two pixels wide in the window's
+// text colour goes around the control that has the focus; the text colour
+// stands out from the face colour as far as the captions do.
+void TForm1::markFocus() {
+    auto* mark = new QFocusFrame(this);
+    mark->setObjectName(QStringLiteral("focusMark"));
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget*, QWidget* now) {
+        mark->setWidget(now && now->window() == this ? now : nullptr);
+    });
 }
 
 // A handler as the buttons call it. Its errors are shown right here, inside
@@ -183,7 +211,8 @@ void TForm1::RechnenClick() {
                                                   utf8(ui.E_L2), separator_);
 
     const calc::VehicleOrder order = calc::orderVehicles(input, separator_);
-    if (order.exchanged()) {
+    const bool exchanged = order.exchanged();
+    if (exchanged) {
         showText(ui.E_v1, QString::fromStdString(order.texts[0]));
         showText(ui.E_v2, QString::fromStdString(order.texts[1]));
         showText(ui.E_L1, QString::fromStdString(order.texts[2]));
@@ -204,10 +233,37 @@ void TForm1::RechnenClick() {
     showText(ui.E_t, QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
     // "Neue Werte" took the focus from "Rechnen", and a screen reader
     // speaks the description of the focused button with it: the results
-    // are heard without a search for them.
-    ui.Clear->setAccessibleDescription(ui.Label9->text() + u' ' + ui.E_w->text() +
-                                       QStringLiteral(", ") + ui.Label8->text() + u' ' +
-                                       ui.E_t->text());
+    // are heard without a search for them, and after an exchange the four
+    // fields' new texts first, which a sighted user sees change.
+    ui.Clear->setAccessibleDescription(outcomeAnnouncement(exchanged));
+}
+
+// "Überholweg in m : 2782,50, Überholzeit in s : 95,40"; after an exchange
+// "Geschwindigkeit in km / h : Fahrzeug 1, langsamer 105, … ,
+// Fahrzeuglänge in m : Fahrzeug 2, schneller 20, Überholweg in m : …".
+QString TForm1::outcomeAnnouncement(bool exchanged) const {
+    QStringList parts;
+    if (exchanged) {
+        for (const QLineEdit* field : {ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2}) {
+            parts << field->accessibleName() + u' ' + field->text();
+        }
+    }
+    parts << ui.Label9->text() + u' ' + ui.E_w->text();
+    parts << ui.Label8->text() + u' ' + ui.E_t->text();
+    return parts.join(QStringLiteral(", "));
+}
+
+void TForm1::InputEdited() {
+    if (!ui.Rechnen->isHidden()) return;
+    ui.Clear->setAccessibleDescription(QString());
+    ui.Panel1->hide();
+    ui.Label8->show();
+    ui.Label9->show();
+    ui.E_w->show();
+    ui.E_t->show();
+    for (QLineEdit* result : {ui.E_w, ui.E_t}) {
+        if (result->text() != QLatin1String(" ")) result->setText(QStringLiteral(" "));
+    }
 }
 
 void TForm1::ClearClick() {

@@ -1,8 +1,11 @@
 // Form1 for a user who cannot see it: what assistive technology reads for
-// each field and for the red notice, the program's identity on the desktop,
-// and the whole job done with the keyboard alone.
+// each field (its name, its text by character, word, sentence and line, its
+// attributes and where each character stands) and for the red notice, the
+// announcement on "Neue Werte", the program's identity on the desktop, and
+// the whole job done with the keyboard alone.
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,8 +29,18 @@ private slots:
     void noticeReadable();
     void tabMovesNoCursor_data();
     void tabMovesNoCursor();
+    void textItems_data();
+    void textItems();
+    void textAtTheCursor();
+    void attributeRun_data();
+    void attributeRun();
+    void characterRects_data();
+    void characterRects();
+    void editingCountsAsTyping_data();
+    void editingCountsAsTyping();
     void outcomeOnTheFocusedButton_data();
     void outcomeOnTheFocusedButton();
+    void announcementGoesWithAnEdit();
     void identity();
     void keyboardOnly();
     void errorBoxByKeyboard();
@@ -38,8 +51,21 @@ private:
         if (!iface) qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
         return iface;
     }
+    static QAccessibleTextInterface* textOf(QWidget* widget) {
+        QAccessibleTextInterface* text = accessible(widget)->textInterface();
+        if (!text) qFatal("no text interface for %s", qPrintable(widget->objectName()));
+        return text;
+    }
     void tabTo(const char* name) const;
 };
+
+namespace {
+
+const char* const kInputs[] = {"E_v1", "E_v2", "E_L1", "E_L2"};
+
+QString range(int start, int end) { return QStringLiteral("%1-%2").arg(start).arg(end); }
+
+}  // namespace
 
 void AccessibilityTest::init() { openForm(); }
 
@@ -108,32 +134,256 @@ void AccessibilityTest::tabMovesNoCursor() {
     QCOMPARE(moved.count(), 0);
 }
 
+void AccessibilityTest::textItems_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boundary");  // QAccessible::TextBoundaryType
+    QTest::addColumn<QString>("before");  // the ranges for offsets 0 to the length
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("after");
+
+    const int character = QAccessible::CharBoundary;
+    const int word = QAccessible::WordBoundary;
+    const int sentence = QAccessible::SentenceBoundary;
+    const int line = QAccessible::LineBoundary;
+    // The toolkit's lookup never returned at the end of "100" (word and
+    // sentence) nor anywhere in " ": each row asks at the end.
+    QTest::newRow("100, characters") << "100" << character << "0-0 0-1 1-2 2-3"
+                                     << "0-1 1-2 2-3 3-3" << "1-2 2-3 3-3 3-3";
+    QTest::newRow("100, words, the end of the text: no freeze")
+        << "100" << word << "0-0 0-0 0-0 0-3" << "0-3 0-3 0-3 3-3" << "3-3 3-3 3-3 3-3";
+    QTest::newRow("100, sentences") << "100" << sentence << "0-0 0-0 0-0 0-3"
+                                    << "0-3 0-3 0-3 3-3" << "3-3 3-3 3-3 3-3";
+    QTest::newRow("100, line") << "100" << line << "0-0 0-0 0-0 0-0" << "0-3 0-3 0-3 0-3"
+                               << "3-3 3-3 3-3 3-3";
+    QTest::newRow("2782,50, characters")
+        << "2782,50" << character << "0-0 0-1 1-2 2-3 3-4 4-5 5-6 6-7"
+        << "0-1 1-2 2-3 3-4 4-5 5-6 6-7 7-7" << "1-2 2-3 3-4 4-5 5-6 6-7 7-7 7-7";
+    QTest::newRow("2782,50, one word") << "2782,50" << word << "0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-7"
+                                       << "0-7 0-7 0-7 0-7 0-7 0-7 0-7 7-7"
+                                       << "7-7 7-7 7-7 7-7 7-7 7-7 7-7 7-7";
+    QTest::newRow("2782,50, sentences") << "2782,50" << sentence
+                                        << "0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-7"
+                                        << "0-7 0-7 0-7 0-7 0-7 0-7 0-7 7-7"
+                                        << "7-7 7-7 7-7 7-7 7-7 7-7 7-7 7-7";
+    QTest::newRow("2782,50, line") << "2782,50" << line << "0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0"
+                                   << "0-7 0-7 0-7 0-7 0-7 0-7 0-7 0-7"
+                                   << "7-7 7-7 7-7 7-7 7-7 7-7 7-7 7-7";
+    QTest::newRow("Ab. Cd, characters") << "Ab. Cd" << character << "0-0 0-1 1-2 2-3 3-4 4-5 5-6"
+                                        << "0-1 1-2 2-3 3-4 4-5 5-6 6-6"
+                                        << "1-2 2-3 3-4 4-5 5-6 6-6 6-6";
+    QTest::newRow("Ab. Cd, words and the run between")
+        << "Ab. Cd" << word << "0-0 0-0 0-2 0-2 2-4 2-4 4-6" << "0-2 0-2 2-4 2-4 4-6 4-6 6-6"
+        << "2-4 2-4 4-6 4-6 6-6 6-6 6-6";
+    QTest::newRow("Ab. Cd, sentences") << "Ab. Cd" << sentence << "0-0 0-0 0-0 0-0 0-4 0-4 4-6"
+                                       << "0-4 0-4 0-4 0-4 4-6 4-6 6-6"
+                                       << "4-6 4-6 4-6 4-6 6-6 6-6 6-6";
+    QTest::newRow("Ab. Cd, line") << "Ab. Cd" << line << "0-0 0-0 0-0 0-0 0-0 0-0 0-0"
+                                  << "0-6 0-6 0-6 0-6 0-6 0-6 0-6"
+                                  << "6-6 6-6 6-6 6-6 6-6 6-6 6-6";
+    QTest::newRow("blank, characters") << " " << character << "0-0 0-1" << "0-1 1-1" << "1-1 1-1";
+    QTest::newRow("blank, no word in it: no freeze") << " " << word << "0-0 0-1" << "0-1 1-1"
+                                                      << "1-1 1-1";
+    QTest::newRow("blank, sentences") << " " << sentence << "0-0 0-1" << "0-1 1-1" << "1-1 1-1";
+    QTest::newRow("blank, line") << " " << line << "0-0 0-0" << "0-1 0-1" << "1-1 1-1";
+    QTest::newRow("empty, words") << "" << word << "0-0" << "0-0" << "0-0";
+}
+
+// The text before, at and after every offset of a field, through the
+// accessibility interface: each call returns, with the range the row gives
+// and the text of that range; -1 stands for the end, an offset beyond it
+// names nothing.
+void AccessibilityTest::textItems() {
+    QFETCH(QString, text);
+    QFETCH(int, boundary);
+    QFETCH(QString, before);
+    QFETCH(QString, at);
+    QFETCH(QString, after);
+    auto* edit = child<QLineEdit>("E_w");
+    edit->setText(text);
+    QAccessibleTextInterface* iface = textOf(edit);
+    const auto type = static_cast<QAccessible::TextBoundaryType>(boundary);
+    using Lookup = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*,
+                                                         int*) const;
+    const std::pair<Lookup, QString> lookups[] = {
+        {&QAccessibleTextInterface::textBeforeOffset, before},
+        {&QAccessibleTextInterface::textAtOffset, at},
+        {&QAccessibleTextInterface::textAfterOffset, after}};
+    for (const auto& [lookup, expected] : lookups) {
+        QStringList ranges;
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            int start = -9;
+            int end = -9;
+            const QString piece = (iface->*lookup)(offset, type, &start, &end);
+            QCOMPARE(piece, text.mid(start, end - start));
+            ranges << range(start, end);
+        }
+        QCOMPARE(ranges.join(u' '), expected);
+        int start = -9;
+        int end = -9;
+        (iface->*lookup)(-1, type, &start, &end);
+        QCOMPARE(range(start, end), expected.split(u' ').back());
+        QCOMPARE((iface->*lookup)(int(text.size()) + 1, type, &start, &end), QString());
+        QCOMPARE(range(start, end), QStringLiteral("-1--1"));
+    }
+}
+
+// Offset -2 stands for the cursor.
+void AccessibilityTest::textAtTheCursor() {
+    auto* edit = child<QLineEdit>("E_v1");
+    edit->setText(QStringLiteral("Ab. Cd"));
+    edit->setCursorPosition(5);
+    int start = -9;
+    int end = -9;
+    QCOMPARE(textOf(edit)->textAtOffset(-2, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("Cd"));
+    QCOMPARE(range(start, end), QStringLiteral("4-6"));
+}
+
+void AccessibilityTest::attributeRun_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("100") << "100";
+    QTest::newRow("2782,50") << "2782,50";
+    QTest::newRow("blank") << " ";
+    QTest::newRow("empty") << "";
+}
+
+// A screen reader joins the attribute runs from the start to the end of
+// the last one and speaks that as the field's text: one run spans all of it,
+// asked at any offset. The toolkit's empty runs made "100" heard as "10".
+void AccessibilityTest::attributeRun() {
+    QFETCH(QString, text);
+    auto* edit = child<QLineEdit>("E_v2");
+    edit->setText(text);
+    QAccessibleTextInterface* iface = textOf(edit);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -9;
+        int end = -9;
+        QCOMPARE(iface->attributes(offset, &start, &end), QString());
+        QCOMPARE(range(start, end), range(0, int(text.size())));
+    }
+}
+
+void AccessibilityTest::characterRects_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cursorAtEnd");  // a text wider than the field scrolls
+    QTest::newRow("100") << "100" << false;
+    QTest::newRow("2782,50") << "2782,50" << false;
+    QTest::newRow("long text, scrolled to its end")
+        << "-1,26663739519795E17 und noch mehr Ziffern 1234567890" << true;
+}
+
+// Each character's rectangle holds its glyph as the field paints it: every
+// pixel of ink lies in the rectangle of a character, and the character
+// under the middle of a rectangle is its own. The toolkit put them about 3
+// pixels to the left and 5 above.
+void AccessibilityTest::characterRects() {
+    QFETCH(QString, text);
+    QFETCH(bool, cursorAtEnd);
+    auto* edit = child<QLineEdit>("E_L1");
+    edit->setText(text);
+    edit->setCursorPosition(cursorAtEnd ? int(text.size()) : 0);
+    child("Ende")->setFocus();  // no cursor in the picture
+    QAccessibleTextInterface* iface = textOf(edit);
+    QRegion characters;
+    for (int offset = 0; offset < text.size(); ++offset) {
+        const QRect rect = iface->characterRect(offset);
+        QVERIFY2(!rect.isEmpty(), qPrintable(QString::number(offset)));
+        const QRect local(edit->mapFromGlobal(rect.topLeft()), rect.size());
+        if (!edit->rect().contains(local.center())) continue;  // scrolled out of view
+        characters += local;
+        QCOMPARE(iface->offsetAtPoint(rect.center()), offset);
+    }
+    QVERIFY(iface->characterRect(int(text.size())).isNull());
+    const QImage image = edit->grab().toImage();
+    const QRgb base = edit->palette().color(QPalette::Base).rgb();
+    int ink = 0;
+    // Inside the frame, clear of the field's border.
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            if (image.pixel(x, y) == base) continue;
+            ++ink;
+            QVERIFY2(characters.contains(QPoint(x, y)),
+                     qPrintable(QStringLiteral("ink at %1,%2 outside every character").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(ink > 0);
+}
+
+void AccessibilityTest::editingCountsAsTyping_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("insert") << "insert" << "1050";
+    QTest::newRow("delete") << "delete" << "15";
+    QTest::newRow("replace") << "replace" << "150";
+    QTest::newRow("value") << "value" << "120";
+}
+
+// A text changed through the accessibility interface after "Rechnen" is the
+// user's edit, as typing is: the results go.
+void AccessibilityTest::editingCountsAsTyping() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QTest::mouseClick(child<QPushButton>("Rechnen"), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral("2782,50"));
+    QAccessibleInterface* field = accessible(child("E_v2"));
+    if (edit == QLatin1String("insert")) {
+        field->editableTextInterface()->insertText(3, QStringLiteral("0"));
+    } else if (edit == QLatin1String("delete")) {
+        field->editableTextInterface()->deleteText(1, 2);
+    } else if (edit == QLatin1String("replace")) {
+        field->editableTextInterface()->replaceText(1, 3, QStringLiteral("50"));
+    } else {
+        field->setText(QAccessible::Value, QStringLiteral("120"));
+    }
+    QCOMPARE(child<QLineEdit>("E_v2")->text(), text);
+    QCOMPARE(field->text(QAccessible::Value), text);
+    QCOMPARE(child<QLineEdit>("E_w")->text(), QStringLiteral(" "));
+    QCOMPARE(child<QLineEdit>("E_t")->text(), QStringLiteral(" "));
+}
+
 void AccessibilityTest::outcomeOnTheFocusedButton_data() {
     QTest::addColumn<QStringList>("inputs");  // E_v1, E_v2, E_L1, E_L2
     QTest::addColumn<QString>("description");
     QTest::newRow("start values")
         << QStringList{"100", "105", "15", "15"}
         << "Überholweg in m : 2782,50, Überholzeit in s : 95,40";
+    // The exchanged fields first, each with its name: a sighted user sees
+    // them change.
     QTest::newRow("vehicles exchanged")
-        << QStringList{"105", "100", "15", "20"}
-        << "Überholweg in m : 2887,50, Überholzeit in s : 99,00";
+        << QStringList{"150", "105", "15", "15"}
+        << "Geschwindigkeit in km / h : Fahrzeug 1, langsamer 105, "
+           "Geschwindigkeit in km / h : Fahrzeug 2, schneller 150, "
+           "Fahrzeuglänge in m : Fahrzeug 1, langsamer 15, "
+           "Fahrzeuglänge in m : Fahrzeug 2, schneller 15, "
+           "Überholweg in m : 525,00, Überholzeit in s : 12,60";
     // The notice announces itself.
     QTest::newRow("no overtaking") << QStringList{"50", "50", "10", "10"} << "";
 }
 
 // After Space on "Rechnen" the focus is on "Neue Werte", whose description
-// a screen reader speaks with it: both results with their captions. Gone
-// once "Neue Werte" is pressed.
+// a screen reader speaks with it: both results with their captions, after
+// an exchange the four fields' new texts before them. Gone once "Neue
+// Werte" is pressed.
 void AccessibilityTest::outcomeOnTheFocusedButton() {
     QFETCH(QStringList, inputs);
     QFETCH(QString, description);
-    const char* const fields[] = {"E_v1", "E_v2", "E_L1", "E_L2"};
-    for (int i = 0; i < 4; ++i) child<QLineEdit>(fields[i])->setText(inputs[i]);
+    for (int i = 0; i < 4; ++i) child<QLineEdit>(kInputs[i])->setText(inputs[i]);
     tabTo("Rechnen");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(QApplication::focusWidget(), child("Clear"));
     QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description), description);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description), QString());
+}
+
+// An edit takes the results away, and their announcement with them.
+void AccessibilityTest::announcementGoesWithAnEdit() {
+    tabTo("Rechnen");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description),
+             QStringLiteral("Überholweg in m : 2782,50, Überholzeit in s : 95,40"));
+    tabTo("E_L2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
     QCOMPARE(accessible(child("Clear"))->text(QAccessible::Description), QString());
 }
 
@@ -213,6 +463,7 @@ void AccessibilityTest::errorBoxByKeyboard() {
 
 int main(int argc, char* argv[]) {
     qputenv("LC_ALL", "de_DE.UTF-8");
+    const auto screen = useOffscreenScreen(QSize(1366, 768));
     Application application(argc, argv);
     AccessibilityTest test;
     return QTest::qExec(&test, argc, argv);

@@ -4,12 +4,33 @@
 #pragma once
 
 #include <QApplication>
+#include <QSize>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <QtTest>
 
 #include <memory>
 
 #include "Unit1.h"
+
+// On the offscreen platform, one screen of `size` pixels at 96 dpi for the
+// test program, in place of the platform's 800 x 600, which would not hold
+// the window at its designed place. Called in main() before the application
+// object is made; the file returned must live as long as the application.
+// On any other platform it changes nothing.
+inline std::unique_ptr<QTemporaryFile> useOffscreenScreen(QSize size) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return nullptr;
+    auto config = std::make_unique<QTemporaryFile>();
+    if (!config->open()) qFatal("no file for the offscreen screen");
+    config->write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, )"
+                                 R"("width": %1, "height": %2, "logicalDpi": 96, "dpr": 1}]})")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .toUtf8());
+    config->close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config->fileName()));
+    return config;
+}
 
 class FormFixture {
 protected:

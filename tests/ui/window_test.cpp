@@ -1,6 +1,9 @@
 // Form1 through its controls on the offscreen platform: what it shows at
-// start, where everything stands, the views the buttons switch between, the
-// calculations with a comma and with a dot, the errors, and the keyboard.
+// start, where everything stands and where the window goes on a small
+// screen, the colours of the notice and of the focus, the views the buttons
+// switch between, an edit after "Rechnen", the calculations with a comma
+// and with a dot, the errors, and the keyboard.
+#include <QFocusFrame>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -9,13 +12,17 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "Application.h"
+#include "Placement.h"
 #include "Unit1.h"
 #include "calc/calc.h"
 #include "form_fixture.h"
@@ -39,6 +46,40 @@ const char* const kWindowed[] = {"E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Cle
 // What the error display was given (the test program's title as caption).
 const QString kCaption = QStringLiteral("ui_window_test");
 
+// The palettes the window meets: Fusion's own, and the one the toolkit's
+// GTK theme gives for Adwaita:dark (QT_QPA_PLATFORMTHEME=gtk3
+// GTK_THEME=Adwaita:dark).
+QPalette palette(const QString& name) {
+    QPalette palette = QApplication::style()->standardPalette();
+    if (name == QLatin1String("dark")) {
+        const std::pair<QPalette::ColorRole, QRgb> colours[] = {
+            {QPalette::WindowText, 0xf0f0f0}, {QPalette::Button, 0x323232},
+            {QPalette::Light, 0x4b4b4b},      {QPalette::Midlight, 0x2a2a2a},
+            {QPalette::Dark, 0x212121},       {QPalette::Mid, 0x262626},
+            {QPalette::Text, 0xf0f0f0},       {QPalette::ButtonText, 0xf0f0f0},
+            {QPalette::Base, 0x242424},       {QPalette::Window, 0x323232},
+            {QPalette::Shadow, 0x191919},     {QPalette::Highlight, 0x308cc6},
+            {QPalette::HighlightedText, 0xf0f0f0}};
+        for (const auto& [role, rgb] : colours) palette.setColor(role, QColor(rgb));
+    }
+    return palette;
+}
+
+// The contrast ratio of two colours as WCAG 2 defines it, 1 to 21.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) +
+               0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 }  // namespace
 
 class WindowTest : public QObject, protected FormFixture {
@@ -58,9 +99,15 @@ private slots:
     void captionsClearOfFields_data();
     void captionsClearOfFields();
     void resizeKeepsPlaces();
+    void placement_data();
+    void placement();
     void background();
     void captionColour();
     void panelLook();
+    void noticeReadable_data();
+    void noticeReadable();
+    void focusMark_data();
+    void focusMark();
 
     void calculations_data();
     void calculations();
@@ -68,6 +115,8 @@ private slots:
     void newValues();
     void ende_data();
     void ende();
+    void editAfterRechnen_data();
+    void editAfterRechnen();
 
     void faults_data();
     void faults();
@@ -79,6 +128,8 @@ private slots:
     void tabOrder();
     void keysDoNothing_data();
     void keysDoNothing();
+    void enterOnButtons_data();
+    void enterOnButtons();
     void focusTakesTheHiddenButtonsPlace_data();
     void focusTakesTheHiddenButtonsPlace();
 
@@ -95,6 +146,7 @@ private:
     void press(const char* button) const;
     void useLocale(const QString& name) const;
     void reach(const QString& view) const;
+    void usePalette(const QString& name) const;
 
     QStringList captions_;
     QStringList errors_;
@@ -139,6 +191,12 @@ void WindowTest::reach(const QString& target) const {
     QCOMPARE(view(), target);
 }
 
+// The palette for the whole application, as a desktop theme sets it.
+void WindowTest::usePalette(const QString& name) const {
+    QApplication::setPalette(palette(name));
+    QCoreApplication::processEvents();
+}
+
 void WindowTest::init() {
     QLocale::setDefault(QLocale::system());
     Application::instance()->setErrorDisplay([this](const QString& caption, const QString& text) {
@@ -150,6 +208,7 @@ void WindowTest::init() {
 
 void WindowTest::cleanup() {
     closeForm();
+    QApplication::setPalette(QPalette());
     Application::instance()->setErrorDisplay({});
     captions_.clear();
     errors_.clear();
@@ -313,7 +372,8 @@ void WindowTest::captionsClearOfFields() {
 
 void WindowTest::resizeKeepsPlaces() {
     QList<QRect> before;
-    const QList<QWidget*> children = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> children = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* widget) { return qobject_cast<const QFocusFrame*>(widget); });
     QCOMPARE(children.size(), 20);
     for (const QWidget* widget : children) before << widget->geometry();
     for (const QSize size : {QSize(1000, 700), QSize(300, 200)}) {
@@ -323,6 +383,32 @@ void WindowTest::resizeKeepsPlaces() {
         for (const QWidget* widget : children) after << widget->geometry();
         QCOMPARE(after, before);
     }
+}
+
+void WindowTest::placement_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("1366 x 768: as designed") << QRect(0, 0, 1366, 768) << QPoint(192, 114);
+    QTest::newRow("1024 x 768: as designed") << QRect(0, 0, 1024, 768) << QPoint(192, 114);
+    QTest::newRow("913 x 596, just enough: as designed") << QRect(0, 0, 913, 596)
+                                                          << QPoint(192, 114);
+    QTest::newRow("1366 x 768 at scale 1.5: moved in on both axes")
+        << QRect(0, 0, 910, 512) << QPoint(189, 30);
+    QTest::newRow("1366 x 768 at scale 2: smaller than the window, top left")
+        << QRect(0, 0, 683, 384) << QPoint(0, 0);
+    QTest::newRow("narrower only: moved left, height kept")
+        << QRect(0, 0, 800, 768) << QPoint(79, 114);
+    QTest::newRow("panel along the top: moved down") << QRect(0, 150, 1366, 618)
+                                                      << QPoint(192, 150);
+    QTest::newRow("second screen to the right, small")
+        << QRect(1366, 0, 683, 384) << QPoint(1366, 0);
+}
+
+void WindowTest::placement() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(placeInside(QPoint(192, 114), QSize(721, 482), available), position);
 }
 
 void WindowTest::background() {
@@ -375,6 +461,83 @@ void WindowTest::panelLook() {
     QCOMPARE(image.pixel(1, 16), rgb(Qt::red));
     QCOMPARE(image.pixel(80, 1), rgb(Qt::red));
     QCOMPARE(image.pixel(167, 16), rgb(Qt::red));
+}
+
+void WindowTest::noticeReadable_data() {
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+// The notice's text, by its painted pixels: of all the pixels inside the
+// bevel, the one that stands out most from the red must be black, 5.25:1.
+void WindowTest::noticeReadable() {
+    QFETCH(QString, palette);
+    usePalette(palette);
+    reach(kNoOvertakingView);
+    const QImage image = child("Panel1")->grab().toImage();
+    QRgb ink = qRgb(0xff, 0x00, 0x00);
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            if (contrast(image.pixel(x, y), qRgb(0xff, 0, 0)) > contrast(ink, qRgb(0xff, 0, 0))) {
+                ink = image.pixel(x, y);
+            }
+        }
+    }
+    QCOMPARE(QColor(ink).name(), QStringLiteral("#000000"));
+    QVERIFY(contrast(ink, qRgb(0xff, 0, 0)) >= 4.5);
+}
+
+void WindowTest::focusMark_data() {
+    QTest::addColumn<QString>("palette");
+    QTest::addColumn<QString>("control");
+    for (const char* palette : {"light", "dark"}) {
+        for (const char* control : {"E_v1", "Rechnen", "E_t"}) {
+            QTest::addRow("%s, %s", palette, control) << palette << control;
+        }
+    }
+}
+
+// A control with the focus has a mark around it, by its painted pixels: two
+// pixels wide just outside its edges, at least 3:1 against the face colour
+// beyond it; the control the focus left has none.
+void WindowTest::focusMark() {
+    QFETCH(QString, palette);
+    QFETCH(QString, control);
+    usePalette(palette);
+    QWidget* target = child(control.toLatin1().constData());
+    child("Ende")->setFocus(Qt::TabFocusReason);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QRect box = target->geometry();
+    const QImage image = form_->grab().toImage();
+    // Points on each side, 1 and 2 pixels out; the face colour 5 out.
+    const QPoint middle = box.center();
+    const struct {
+        QPoint inner;
+        QPoint step;  // outwards
+    } sides[] = {{QPoint(box.left() - 1, middle.y()), QPoint(-1, 0)},
+                 {QPoint(box.right() + 1, middle.y()), QPoint(1, 0)},
+                 {QPoint(middle.x(), box.top() - 1), QPoint(0, -1)},
+                 {QPoint(middle.x(), box.bottom() + 1), QPoint(0, 1)}};
+    for (const auto& side : sides) {
+        const QRgb face = image.pixel(side.inner + 4 * side.step);
+        for (const QPoint point : {side.inner, side.inner + side.step}) {
+            const double ratio = contrast(image.pixel(point), face);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1,%2: %3 against %4, %5:1")
+                                                  .arg(point.x())
+                                                  .arg(point.y())
+                                                  .arg(QColor(image.pixel(point)).name(),
+                                                       QColor(face).name())
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+    }
+    child("Ende")->setFocus(Qt::TabFocusReason);
+    const QImage after = form_->grab().toImage();
+    for (const auto& side : sides) {
+        QCOMPARE(QColor(after.pixel(side.inner)).name(),
+                 QColor(after.pixel(side.inner + 4 * side.step)).name());
+    }
 }
 
 // ---- the buttons ----------------------------------------------------------
@@ -495,6 +658,60 @@ void WindowTest::ende() {
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form_->isVisible());
+}
+
+void WindowTest::editAfterRechnen_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("rechnen");  // else still in the entry view
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");  // typed at the end of the field, or "Backspace"
+    QTest::addColumn<QString>("fieldsAfter");
+    QTest::addColumn<QString>("viewAfter");
+
+    const QStringList start{"100", "105", "15", "15"};
+    QTest::newRow("typed into E_v2 after a result: results emptied")
+        << start << true << "E_v2" << "0" << "100|1050|15|15| | " << kResultView;
+    QTest::newRow("Backspace in E_L1 after a result: results emptied")
+        << start << true << "E_L1" << "Backspace" << "100|105|1|15| | " << kResultView;
+    QTest::newRow("typed into E_L2 after an exchange: results emptied")
+        << QStringList{"105", "100", "15", "20"} << true << "E_L2" << "0"
+        << "100|105|20|150| | " << kResultView;
+    QTest::newRow("typed into E_v1 with the notice shown: rows back, empty")
+        << QStringList{"50", "50", "10", "10"} << true << "E_v1" << "1" << "501|50|10|10| | "
+        << kResultView;
+    QTest::newRow("typed into E_v1 after a conversion error: results emptied")
+        << QStringList{"abc", "105", "15", "15"} << true << "E_v1" << "d"
+        << "abcd|105|15|15| | " << kResultView;
+    QTest::newRow("typed into E_v1 before Rechnen: nothing else changes")
+        << start << false << "E_v1" << "1" << "1001|105|15|15||" << kEntryView;
+    QTest::newRow("typed into E_w after a result: nothing else changes")
+        << start << true << "E_w" << "9" << "100|105|15|15|2782,509|95,40" << kResultView;
+}
+
+// An edit of an input after "Rechnen" takes the outcome away, as "Neue
+// Werte" does, and leaves the inputs and the buttons; the texts an exchange
+// writes back are no edit (the results stay beside them).
+void WindowTest::editAfterRechnen() {
+    QFETCH(QStringList, texts);
+    QFETCH(bool, rechnen);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, fieldsAfter);
+    QFETCH(QString, viewAfter);
+    enter(texts);
+    if (rechnen) press("Rechnen");
+    QCOMPARE(errors_.size(), texts.front() == QLatin1String("abc") ? 1 : 0);
+    auto* edit = child<QLineEdit>(field.toLatin1().constData());
+    edit->setFocus();
+    edit->end(false);
+    if (keys == QLatin1String("Backspace")) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(edit, keys);
+    }
+    QCOMPARE(fields(), fieldsAfter);
+    QCOMPARE(view(), viewAfter);
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 // ---- errors ---------------------------------------------------------------
@@ -693,6 +910,80 @@ void WindowTest::keysDoNothing() {
     QCOMPARE(errors_, QStringList());
 }
 
+void WindowTest::enterOnButtons_data() {
+    QTest::addColumn<QString>("startView");
+    QTest::addColumn<QString>("focus");
+    // Key events in turn: +Key pressed, -Key released, *Key a repeat of the
+    // held key (a release and a press, both marked as auto-repeated);
+    // Return, Enter (the keypad's) or Space.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("after");  // view @focus, or "closed"
+
+    const QString results = kResultView + " @Clear";
+    const QString entry = kEntryView + " @Rechnen";
+    QTest::newRow("Return on Rechnen") << kEntryView << "Rechnen"
+                                       << QStringList{"+Return", "-Return"} << results;
+    QTest::newRow("keypad Enter on Rechnen") << kEntryView << "Rechnen"
+                                             << QStringList{"+Enter", "-Enter"} << results;
+    QTest::newRow("Return held on Rechnen: one calculation, nothing on Neue Werte")
+        << kEntryView << "Rechnen"
+        << QStringList{"+Return", "*Return", "*Return", "*Return", "-Return"} << results;
+    QTest::newRow("keypad Enter pressed while Return is held on Rechnen: released on Neue Werte")
+        << kEntryView << "Rechnen" << QStringList{"+Return", "+Enter", "-Return", "-Enter"}
+        << results;
+    QTest::newRow("Space held on Rechnen: one calculation")
+        << kEntryView << "Rechnen" << QStringList{"+Space", "*Space", "*Space", "-Space"}
+        << results;
+    QTest::newRow("a fresh Return on Neue Werte resets")
+        << kResultView << "Clear" << QStringList{"+Return", "-Return"} << entry;
+    QTest::newRow("Return held on Neue Werte: one reset, nothing on Rechnen")
+        << kResultView << "Clear" << QStringList{"+Return", "*Return", "*Return", "-Return"}
+        << entry;
+    QTest::newRow("a fresh keypad Enter on Neue Werte after the notice resets")
+        << kNoOvertakingView << "Clear" << QStringList{"+Enter", "-Enter"} << entry;
+    QTest::newRow("Return on Ende") << kEntryView << "Ende" << QStringList{"+Return", "-Return"}
+                                    << "closed";
+}
+
+// Enter presses the focused button as Space does, and a press that began on
+// "Rechnen" never reaches "Neue Werte", which takes the focus from it.
+void WindowTest::enterOnButtons() {
+    QFETCH(QString, startView);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, events);
+    QFETCH(QString, after);
+    reach(startView);
+    child(focus.toLatin1().constData())->setFocus();
+    const auto send = [](QEvent::Type type, const QString& name, bool repeat) {
+        const bool keypad = name == QLatin1String("Enter");
+        const Qt::Key key = keypad                            ? Qt::Key_Enter
+                            : name == QLatin1String("Return") ? Qt::Key_Return
+                                                              : Qt::Key_Space;
+        QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
+                        key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                        repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    for (const QString& event : events) {
+        const QString name = event.mid(1);
+        if (event.startsWith(u'*')) {
+            send(QEvent::KeyRelease, name, true);
+            send(QEvent::KeyPress, name, true);
+        } else {
+            send(event.startsWith(u'+') ? QEvent::KeyPress : QEvent::KeyRelease, name, false);
+        }
+    }
+    if (after == QLatin1String("closed")) {
+        QVERIFY(!form_->isVisible());
+        return;
+    }
+    QCOMPARE(view() + " @" + QApplication::focusWidget()->objectName(), after);
+    QCOMPARE(fields(), after == kResultView + " @Clear"
+                           ? QStringLiteral("100|105|15|15|2782,50|95,40")
+                           : QStringLiteral("100|105|15|15| | "));
+    QCOMPARE(errors_, QStringList());
+}
+
 void WindowTest::focusTakesTheHiddenButtonsPlace_data() {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("actions");  // click, tab or space
@@ -791,6 +1082,7 @@ int main(int argc, char* argv[]) {
     // The regional settings the window starts with: a comma as the decimal
     // separator, whatever the environment of the test run says.
     qputenv("LC_ALL", "de_DE.UTF-8");
+    const auto screen = useOffscreenScreen(QSize(1366, 768));
     Application application(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
