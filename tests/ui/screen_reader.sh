@@ -4,9 +4,15 @@
 # accessibility bus, speech-dispatcher speaking through espeak-ng into
 # ALSA's null device, keys pressed with xdotool. What Orca hands to speech
 # is read from its debug output; each check is on the speech after one key.
-# The window: every field's caption on Tab, empty or holding a result, both
-# results with their captions after "Rechnen", the notice after "Rechnen"
-# with equal speeds, and the error box's message as the box appears. The
+# The window: every field's caption and its whole value on Tab, empty or
+# holding a result; Ctrl+Right to the end of a value, and in a blank field,
+# with the window answering the next keys; both results with their
+# captions after Enter on "Rechnen", Enter on "Neue Werte"; after an
+# exchange the four new values with their captions before the
+# results; the notice after "Rechnen" with equal speeds, and the error
+# box's message as the box appears. Every step waits for Orca to have taken
+# each key and for the speech it checks, up to a ceiling sized for a
+# heavily loaded machine. The
 # web page in Chromium (--web): the error box's title and message spoken
 # once as it appears, and "Neue Werte" spoken once OK has closed it. Exits
 # 77 (skipped) where Orca cannot run: a package missing, or another Orca
@@ -87,7 +93,7 @@ sys.argv = ["orca"]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 ' </dev/null >"$tmp/orca-stdout.log" 2>"$tmp/orca.out" &
 pids+=($!)
-for _ in $(seq 300); do grep -q 'SPEECH OUTPUT' "$tmp/orca.out" && break; sleep 0.1; done
+for _ in $(seq 1200); do grep -q 'SPEECH OUTPUT' "$tmp/orca.out" && break; sleep 0.1; done
 grep -q 'SPEECH OUTPUT' "$tmp/orca.out" || {
   cp "$tmp/orca.out" "$tmp/orca.log"
   fail "Orca did not speak"
@@ -100,15 +106,51 @@ speech_since_mark() {
   tail -n +"$((mark + 1))" "$tmp/orca.out" | sed -n "s/^.*SPEECH OUTPUT: '\\(.*\\)'.*$/\\1/p" |
     sed 's/\xe2\x81\xa8//g; s/\xe2\x81\xa9//g'
 }
+# The number of key releases Orca has taken in so far.
+keys_taken() {
+  grep -c '^^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT' "$tmp/orca.out" || true
+}
+# Presses KEYS (xdotool key names, such as Tab or shift+Tab) and waits until
+# Orca has taken each key's release, the modifiers' included. With $held
+# set (a key name), that key is held down around them, as a user holds
+# Control for Ctrl+Right until Orca has spoken.
+key_taken() {
+  local before want key plus
+  before=$(keys_taken)
+  want=0
+  for key in "$@"; do
+    plus=${key//[^+]/}
+    want=$((want + 1 + ${#plus}))
+  done
+  if [[ -n ${held:-} ]]; then
+    xdotool keydown "$held" key "$@"
+  else
+    xdotool key --clearmodifiers "$@"
+  fi
+  for _ in $(seq 1200); do
+    (($(keys_taken) >= before + want)) && break
+    sleep 0.1
+  done
+  [[ -n ${held:-} ]] && xdotool keyup "$held"
+  (($(keys_taken) >= before + want)) || fail "Orca did not take the keys $*"
+}
 # Presses KEYS (xdotool key names) and waits for Orca to speak every one of
 # the TEXTS after it, each somewhere in one utterance.
 #   expect_after KEYS WHAT TEXT...
 expect_after() {
-  local keys=$1 what=$2 text missing speech
-  shift 2
+  local keys=$1
+  shift
   mark=$(wc -l <"$tmp/orca.out")
-  xdotool key --clearmodifiers "$keys"
-  for _ in $(seq 150); do
+  key_taken $keys
+  expect_spoken "$@"
+}
+# Waits for Orca to speak every one of the TEXTS since line $mark of its
+# output, each somewhere in one utterance.
+#   expect_spoken WHAT TEXT...
+expect_spoken() {
+  local what=$1 text missing speech
+  shift
+  for _ in $(seq 600); do
     missing=
     speech=$(speech_since_mark)
     for text in "$@"; do [[ $speech == *"$text"* ]] || missing=$text; done
@@ -116,7 +158,7 @@ expect_after() {
     sleep 0.1
   done
   if [[ -n $missing ]]; then
-    { echo "speech after $keys:"; speech_since_mark; } >"$tmp/speech.log"
+    { echo "speech for $what:"; speech_since_mark; } >"$tmp/speech.log"
     mark=0
     { echo "all speech:"; speech_since_mark; } >"$tmp/speech-all.log"
     fail "$what: not spoken: $missing"
@@ -124,10 +166,20 @@ expect_after() {
   passed=$((passed + 1))
   echo "ok - $what"
 }
-# Presses keys whose speech is not checked, and lets Orca finish it.
+# Presses keys whose speech is not checked, once Orca has taken them.
 press() {
-  xdotool key --clearmodifiers "$@"
-  sleep 0.5
+  key_taken "$@"
+}
+# Types TEXT into the focused field, once Orca has taken each character.
+type_text() {
+  local before
+  before=$(keys_taken)
+  xdotool type --delay 50 "$1"
+  for _ in $(seq 1200); do
+    (($(keys_taken) >= before + ${#1})) && return 0
+    sleep 0.1
+  done
+  fail "Orca did not take the typed $1"
 }
 passed=0
 
@@ -201,53 +253,95 @@ desktop() {
   LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
   app=$!
   pids+=("$app")
-  form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
+  form=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
   [[ -n $form ]] || fail "no window Form1"
-  for _ in $(seq 150); do grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" && break; sleep 0.1; done
-  grep -q "SPEECH OUTPUT: 'Form1" "$tmp/orca.out" || fail "Orca did not present Form1"
-  sleep 1
+  local name_v1="Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+  local name_v2="Geschwindigkeit in km / h : Fahrzeug 2, schneller"
+  local name_l1="Fahrzeuglänge in m : Fahrzeug 1, langsamer"
+  local name_l2="Fahrzeuglänge in m : Fahrzeug 2, schneller"
+  for _ in $(seq 1200); do
+    speech_since_mark | grep -qF "$name_v1" && break
+    sleep 0.1
+  done
+  speech_since_mark | grep -qF "$name_v1" || fail "Orca did not present Form1 with the focus on E_v1"
+  passed=$((passed + 1)); echo "ok - Form1 presented, the focus on E_v1"
 
-  # Around the tab order once, from E_v1, where the focus starts.
-  expect_after Tab "caption of E_v2 on Tab" "Geschwindigkeit in km / h : Fahrzeug 2, schneller"
-  expect_after Tab "caption of E_L1 on Tab" "Fahrzeuglänge in m : Fahrzeug 1, langsamer"
-  expect_after Tab "caption of E_L2 on Tab" "Fahrzeuglänge in m : Fahrzeug 2, schneller"
+  # Around the tab order once, from E_v1, where the focus starts: each
+  # value whole, with the selection Tab makes (the toolkit's attribute
+  # runs had it heard as "10", "1").
+  expect_after Tab "E_v2 on Tab, its value whole" "$name_v2" "105 selected."
+  expect_after Tab "E_L1 on Tab, its value whole" "$name_l1" "15 selected."
+  expect_after Tab "E_L2 on Tab, its value whole" "$name_l2" "15 selected."
   expect_after Tab "Rechnen on Tab" "Rechnen"
   expect_after Tab "Ende on Tab" "Ende"
   expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
   expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
-  expect_after Tab "caption of E_v1 on Tab" "Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
+  expect_after Tab "E_v1 on Tab, its value whole" "$name_v1" "100 selected."
 
-  # The start values: both results after Space on "Rechnen", then the result
-  # fields' captions on Tab once they hold the results.
-  press Tab Tab Tab Tab
-  expect_after space "both results after Rechnen" \
+  # Ctrl+Right to the end of the value: the word is spoken, and the window
+  # answers the next key (the toolkit's lookup of the word at the end never
+  # returned, and the window froze).
+  press Home
+  held=Control_L expect_after Right "the word at Ctrl+Right to the end of E_v1" "100"
+  expect_after Tab "E_v2 on Tab after Ctrl+Right" "$name_v2" "105 selected."
+
+  # Enter on "Rechnen": both results, then the result fields on Tab with
+  # their values whole.
+  press Tab Tab
+  expect_after Tab "Rechnen on Tab" "Rechnen"
+  expect_after Return "both results after Enter on Rechnen" \
     "Überholweg in m : 2782,50" "Überholzeit in s : 95,40"
   press Tab
-  expect_after Tab "caption of E_w on Tab" "Überholweg in m :"
-  expect_after Tab "caption of E_t on Tab" "Überholzeit in s :"
+  expect_after Tab "E_w on Tab, the result whole" "Überholweg in m :" "2782,50 selected."
+  expect_after Tab "E_t on Tab, the result whole" "Überholzeit in s :" "95,40 selected."
   press shift+Tab shift+Tab shift+Tab    # back on "Neue Werte"
+  expect_after Return "Rechnen after Enter on Neue Werte" "Rechnen push button"
+
+  # An exchange: the four new values with their captions, then the results.
+  press shift+Tab shift+Tab shift+Tab
+  expect_after shift+Tab "E_v1 on shift+Tab" "$name_v1"
+  press ctrl+a
+  type_text 150
+  expect_after Tab "E_v2 on Tab" "$name_v2"
+  press ctrl+a
+  type_text 105
+  press Tab Tab
+  expect_after Tab "Rechnen on Tab" "Rechnen"
+  expect_after Return "the exchanged values and both results after Rechnen" \
+    "$name_v1 105, $name_v2 150, $name_l1 15, $name_l2 15, Überholweg in m : 525,00, Überholzeit in s : 12,60"
 
   # Equal speeds: the notice after Space on "Rechnen".
-  press space                 # "Neue Werte": the entry view, the focus on "Rechnen"
-  press shift+Tab shift+Tab shift+Tab
+  expect_after space "Rechnen after Space on Neue Werte" "Rechnen push button"
+  press shift+Tab shift+Tab
+  expect_after shift+Tab "E_v2 on shift+Tab" "$name_v2"
   press ctrl+a
-  xdotool type --delay 50 100
-  press Tab Tab Tab
+  type_text 100
+  press Tab Tab
+  expect_after Tab "Rechnen on Tab" "Rechnen"
   expect_after space "the notice after Rechnen" "Kein Überholen möglich !"
 
+  # Neue Werte leaves " " in the result fields: Ctrl+Right there, and the
+  # window answers the next key.
+  expect_after space "Rechnen after Space on Neue Werte" "Rechnen push button"
+  press Tab
+  expect_after Tab "caption of E_w on Tab, blank" "Überholweg in m :"
+  held=Control_L press Right
+  expect_after Tab "E_t on Tab after Ctrl+Right in a blank field" "Überholzeit in s :"
+
   # A text that is no number: the box's message as the box appears.
-  press space
-  press shift+Tab shift+Tab shift+Tab shift+Tab
+  expect_after Tab "E_v1 on Tab" "$name_v1"
   press ctrl+a
-  xdotool type --delay 50 abc
-  press Tab Tab Tab Tab
+  type_text abc
+  press Tab Tab Tab
+  expect_after Tab "Rechnen on Tab" "Rechnen"
   expect_after space "the error box's message as it appears" "'abc' ist kein gültiger Gleitkommawert."
 
   # OK, then "Neue Werte" and "Ende": the program ends with status 0.
-  press Return
-  press space Tab
+  expect_after Return "Neue Werte after OK" "Neue Werte"
+  expect_after space "Rechnen after Space on Neue Werte" "Rechnen push button"
+  press Tab
   xdotool key --clearmodifiers space
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 1200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app" 2>/dev/null && fail "the program is still running after Ende"
   status=0
   wait "$app" || status=$?
