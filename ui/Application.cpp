@@ -116,10 +116,10 @@ Application::Application(int& argc, char** argv)
     // The icon is read once the event loop runs, after the window has been
     // asked to show: reading an image starts the toolkit's image plugin
     // machinery, which would otherwise hold up the window's first map.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [] {
         QIcon icon;
         for (int size : {16, 32, 64}) icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
-        setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
     });
 }
 
