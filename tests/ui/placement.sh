@@ -13,13 +13,16 @@ source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
 fail() { x11_fail "$@"; }
 
-# Xvfb writes its display number to fd 3 once it accepts clients.
+# A display of this size of its own; Xvfb writes its number to fd 3 once
+# it listens.
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" \
   </dev/null >"$tmp/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 600); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || fail "Xvfb did not start"
+has_number() { [[ -s $tmp/display ]]; }
+x11_until has_number || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$tmp/display")"
+answers() { xdpyinfo >/dev/null 2>&1; }
+x11_until answers || fail "Xvfb on $DISPLAY does not answer"
 unset QT_QPA_PLATFORM XAUTHORITY WAYLAND_DISPLAY
 x11_window_manager "$tmp" || fail "no window manager"
 
@@ -39,18 +42,17 @@ placed() {
   QT_SCALE_FACTOR=$scale LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
   app=$!
   pids+=("$app")
-  form=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-  [[ -n $form ]] || fail "scale $scale: no window Form1"
+  form=$(x11_window "$app" --name '^Form1$') || fail "scale $scale: no window Form1"
   # The outer size is 721 x 482 at scale 1: its device size at this scale,
   # give or take the rounding of the frame.
   local want_w want_h
   want_w=$(awk -v s="$scale" 'BEGIN {printf "%d", 721 * s}')
   want_h=$(awk -v s="$scale" 'BEGIN {printf "%d", 482 * s}')
-  for _ in $(seq 1200); do
+  fitted() {
     read -r fx fy fw fh <<<"$(geometry_of "$(x11_frame_of "$form")")"
-    ((fw >= want_w - 2 && fw <= want_w + 2 && fh >= want_h - 2 && fh <= want_h + 2)) && break
-    sleep 0.1
-  done
+    ((fw >= want_w - 2 && fw <= want_w + 2 && fh >= want_h - 2 && fh <= want_h + 2))
+  }
+  x11_until fitted || true
   (($check)) || fail "scale $scale: frame at $fx,$fy size ${fw}x$fh, expected $check"
   passed=$((passed + 1))
   echo "ok - scale $scale: frame at $fx,$fy size ${fw}x$fh"

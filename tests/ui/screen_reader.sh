@@ -79,7 +79,7 @@ speech-dispatcher --run-single --timeout 0 --config-dir "$tmp/speechd" \
   --communication-method unix_socket --socket-path "$tmp/speechd.sock" \
   --log-dir "$tmp/speechd" --pid-file "$tmp/speechd/pid" </dev/null >"$tmp/speechd.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -S $tmp/speechd.sock ]] && break; sleep 0.1; done
+for _ in $(seq 1200); do [[ -S $tmp/speechd.sock ]] && break; sleep 0.1; done
 [[ -S $tmp/speechd.sock ]] || fail "speech-dispatcher did not start"
 
 # Orca with its debug messages at the level of what it speaks, on stderr,
@@ -210,9 +210,8 @@ web_page() {
     </dev/null >"$tmp/chromium.log" 2>&1 &
   pids+=($!)
   local form
-  form=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-  [[ -n $form ]] || fail "no window Form1"
-  for _ in $(seq 300); do grep -q "SPEECH OUTPUT: 'Finished loading Form1\|SPEECH OUTPUT: 'Geschwindigkeit" "$tmp/orca.out" && break; sleep 0.1; done
+  form=$(x11_window "" --name '^Form1$') || fail "no window Form1"
+  for _ in $(seq 1200); do grep -q "SPEECH OUTPUT: 'Finished loading Form1\|SPEECH OUTPUT: 'Geschwindigkeit" "$tmp/orca.out" && break; sleep 0.1; done
   sleep 1
 
   # To E_v1: the page starts there, but the window may take the keyboard
@@ -253,8 +252,7 @@ desktop() {
   LC_ALL=de_DE.UTF-8 "$exe" </dev/null >"$tmp/ueberholen.log" 2>&1 &
   app=$!
   pids+=("$app")
-  form=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-  [[ -n $form ]] || fail "no window Form1"
+  form=$(x11_window "$app" --name '^Form1$') || fail "no window Form1"
   local name_v1="Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
   local name_v2="Geschwindigkeit in km / h : Fahrzeug 2, schneller"
   local name_l1="Fahrzeuglänge in m : Fahrzeug 1, langsamer"
