@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0x1.b25737374ec7ep+14},
         // Speeds near the bottom of the normal range: their m/s values and
         // du are subnormal, stored with fewer than 53 bits.
-        BitExactCase{"SubnormalGapsAndSpeeds",
+        BitExactCase{"SpeedsInMetresPerSecondSubnormal",
                      {0x1.0000000000001p-1021, 0x1.8000000000001p-1021, 0x1p-1020, 0x1p-1020},
                      0x1.2e66666666664p+5, 0x1.f7ffffffffffep-1018}),
     [](const auto& info) { return std::string(info.param.name); });
