@@ -39,8 +39,10 @@ x11_display() {
   # the local transport stays on: without it (-nolisten local) Xvfb would
   # take a number whose abstract socket another server holds, and every
   # client would reach that server. Skipping such a number leaves "server
-  # already running" in the log.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+  # already running" in the log. -noreset: an X server resets when its last
+  # client leaves, refusing clients meanwhile, and the first client here is
+  # the check that it answers.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
     </dev/null >"$dir/xvfb.log" 2>&1 &
   server=$!
   pids+=("$server")
@@ -98,7 +100,8 @@ x11_window() {
       return 1
     fi
     if ((SECONDS >= deadline)); then
-      echo "no window ($*) after $x11_limit s" >&2
+      echo "no window ($*) after $x11_limit s; the windows on $DISPLAY:" >&2
+      xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
       return 1
     fi
     sleep 0.1
