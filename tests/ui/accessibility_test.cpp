@@ -27,6 +27,7 @@ private slots:
     void fieldNames_data();
     void fieldNames();
     void noticeReadable();
+    void focusMarkUnseen();
     void tabMovesNoCursor_data();
     void tabMovesNoCursor();
     void textItems_data();
@@ -106,6 +107,16 @@ void AccessibilityTest::noticeReadable() {
 
     QTest::mouseClick(child<QPushButton>("Clear"), Qt::LeftButton);
     QVERIFY(accessible(panel)->state().invisible);
+}
+
+// The frame drawn around the focused control is no object of its own for
+// assistive technology: the window reports its twenty controls.
+void AccessibilityTest::focusMarkUnseen() {
+    QAccessibleInterface* window = accessible(form_.get());
+    QStringList names;
+    for (int i = 0; i < window->childCount(); ++i) names << window->child(i)->object()->objectName();
+    QCOMPARE(names.size(), 20);
+    QVERIFY2(!names.contains(QStringLiteral("focusMark")), qPrintable(names.join(u' ')));
 }
 
 void AccessibilityTest::tabMovesNoCursor_data() {
