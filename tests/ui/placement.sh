@@ -13,9 +13,11 @@ source "$(dirname "$0")/../../scripts/lib/x11.sh"
 x11_session
 fail() { x11_fail "$@"; }
 
-# A display of this size of its own; Xvfb writes its number to fd 3 once
-# it listens.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" \
+# A display of this size of its own, started as x11_display starts its
+# own: Xvfb writes its number to fd 3 once it listens; -noreset, as the
+# check that it answers is its first client, and a server resetting after
+# its last client refuses the next.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
   </dev/null >"$tmp/xvfb.log" 2>&1 &
 pids+=($!)
 has_number() { [[ -s $tmp/display ]]; }
