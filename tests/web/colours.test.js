@@ -14,7 +14,9 @@ import { userBrowsers } from "./settings.js";
 // In the page: every text and border of what is shown, with its contrast
 // against what lies behind it (colours composited up the ancestors, over
 // the root's background):
-//   { texts: [[what, ratio]], borders: [[what, ratio]], notice: {...} | null }
+//   { texts: [[what, ratio]], borders: [[what, ratio]], notice: {...} | null,
+//     look: the form's background, its relative luminance and whether it is
+//     the system's Canvas }
 function contrasts() {
   const parse = (text) => {
     const [r, g, b, a = 1] = text.match(/[\d.]+/g).map(Number);
@@ -53,21 +55,28 @@ function contrasts() {
     const ground = behind(element.parentElement);
     return [name(element), ratio(over(parse(getComputedStyle(element).borderTopColor), ground), ground)];
   });
+  const system = (colour) => {
+    const probe = document.createElement("span");
+    probe.style.color = colour;
+    document.body.append(probe);
+    const value = getComputedStyle(probe).color;
+    probe.remove();
+    return value;
+  };
+  const form = behind(document.getElementById("Form1"));
+  const look = { luminance: Math.round(luminance(form) * 1000) / 1000,
+    canvas: `rgb(${form.slice(0, 3).join(", ")})` === system("Canvas") };
   const panel = document.getElementById("Panel1");
   let notice = null;
   if (panel.checkVisibility()) {
-    const probe = document.createElement("span");
-    probe.style.color = "Mark";
-    document.body.append(probe);
-    const mark = getComputedStyle(probe).color;
-    probe.remove();
+    const mark = system("Mark");
     const page = behind(panel.parentElement);
     notice = {
       apart: Math.max(ratio(behind(panel), page), ratio(over(parse(getComputedStyle(panel).borderTopColor), page), page)),
       mark: getComputedStyle(panel).backgroundColor === mark,
     };
   }
-  return { texts, borders, notice };
+  return { texts, borders, notice, look };
 }
 
 // The views, each as the user reaches it from the start.
@@ -85,10 +94,11 @@ const VIEWS = [
   }],
 ];
 
+// [name, settings, what the form's background is]
 const MODES = [
-  ["light", {}],
-  ["dark", { dark: true }],
-  ["forced colours", { forcedColours: true }],
+  ["light", {}, (look) => look.luminance > 0.5],
+  ["dark", { dark: true }, (look) => look.luminance < 0.05],
+  ["forced colours", { forcedColours: true }, (look) => look.canvas],
 ];
 
 const LAYOUTS = [
@@ -100,14 +110,15 @@ forEachEngine((engine) => {
   const browsers = userBrowsers(engine);
   after(() => browsers.close());
 
-  for (const [mode, settings] of MODES) {
+  for (const [mode, settings, expectedLook] of MODES) {
     describe(mode, () => {
       for (const [layout, more, viewport] of LAYOUTS) {
-        test(`${layout}: every text at 4.5:1, every border at 3:1, the notice apart`, async () => {
+        test(`${layout}: its look, every text at 4.5:1, every border at 3:1, the notice apart`, async () => {
           for (const [view, reach] of VIEWS) {
             const { page, problems, close } = await browsers.open({ ...settings, ...more }, viewport);
             await reach(page);
-            const { texts, borders, notice } = await page.evaluate(contrasts);
+            const { texts, borders, notice, look } = await page.evaluate(contrasts);
+            assert.ok(expectedLook(look), `${view}: the form's background ${JSON.stringify(look)}`);
             assert.ok(texts.length >= 8, `${view}: ${JSON.stringify(texts)}`);
             assert.deepEqual(texts.filter(([, ratio]) => ratio < 4.5), [], `${view}: texts`);
             assert.deepEqual(borders.filter(([, ratio]) => ratio < 3), [], `${view}: borders`);
