@@ -1,7 +1,8 @@
 // The page on a phone and at full width: no fast repeated activation of
 // Rechnen resets the form, a tap aimed at "Neue Werte" still does; in one
-// column every field stands under a caption of its quantity and vehicle;
-// the fields stop at 32,767 characters as the window's line edits do; a
+// column every field stands under a caption of its quantity and vehicle,
+// and the box's text and the notice are as large as the fields'; the
+// fields stop at 32,767 characters as the window's line edits do; a
 // copy that cannot start says why.
 
 import { describe, test } from "node:test";
@@ -102,6 +103,25 @@ forEachEngine((engine) => {
         });
       }, CAPTIONS);
       assert.deepEqual(seen, CAPTIONS.map(([id, caption]) => [id, caption, true, caption]));
+      assert.deepEqual(problems, []);
+      await close();
+    });
+  });
+
+  describe("one column's text sizes", () => {
+    test("the box's text and the notice as large as the fields' text", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url, { viewport: NARROW });
+      const size = (id) => page.$eval(`#${id}`, (element) => parseFloat(getComputedStyle(element).fontSize));
+      const field = await size("E_v1");
+      await fill(page, "#E_v2", "100");
+      await page.click("#Rechnen");
+      const notice = await size("Panel1");
+      await page.click("#Clear");
+      await fill(page, "#E_v1", "abc");
+      await page.click("#Rechnen");
+      await page.waitForSelector("#ErrorBox[open]");
+      assert.deepEqual([notice, await size("ErrorTitle"), await size("ErrorText"), await size("ErrorOk")],
+        [field, field, field, field]);
       assert.deepEqual(problems, []);
       await close();
     });
