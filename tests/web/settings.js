@@ -8,11 +8,9 @@
 //   after(() => browsers.close());
 //   const { page, problems, close } = await browsers.open({ touch: true }, { width: 640, height: 360 });
 
-import { execFileSync } from "node:child_process";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
 import { launch, watch } from "./browser.js";
 
 // Firefox's preferences for the settings.
@@ -42,18 +40,8 @@ async function launchChromium({ defaultFont, minimumFont, autoDark }) {
   if (minimumFont) webprefs.minimum_font_size = minimumFont;
   await mkdir(path.join(profile, "Default"));
   await writeFile(path.join(profile, "Default", "Preferences"), JSON.stringify({ webkit: { webprefs } }));
-  const browser = autoDark
-    ? await puppeteer.launch({
-      browser: "chrome",
-      executablePath: process.env.CHROMIUM
-        ?? execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim(),
-      headless: true,
-      userDataDir: profile,
-      args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        "--no-first-run", "--disable-dev-shm-usage", "--lang=de-DE", "--accept-lang=de-DE",
-        "--blink-settings=forceDarkModeEnabled=true", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
-    })
-    : await launch("chromium", { profile });
+  const browser = await launch("chromium",
+    { profile, args: autoDark ? ["--blink-settings=forceDarkModeEnabled=true"] : [] });
   return { browser, profile };
 }
 
