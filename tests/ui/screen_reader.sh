@@ -5,8 +5,8 @@
 # ALSA's null device, keys pressed with xdotool. What Orca hands to speech
 # is read from its debug output; each check is on the speech after one key.
 # The window: every field's caption and its whole value on Tab, empty or
-# holding a result; Ctrl+Right to the end of a value, and in a blank field,
-# with the window answering the next keys; both results with their
+# holding a result; Ctrl+Right to the end of a value, and Ctrl+Left in a
+# blank field, with the window answering the next keys; both results with their
 # captions after Enter on "Rechnen", Enter on "Neue Werte"; after an
 # exchange the four new values with their captions before the
 # results; the notice after "Rechnen" with equal speeds, and the error
@@ -318,13 +318,14 @@ desktop() {
   expect_after Tab "Rechnen on Tab" "Rechnen"
   expect_after space "the notice after Rechnen" "Kein Überholen möglich !"
 
-  # Neue Werte leaves " " in the result fields: Ctrl+Right there, and the
-  # window answers the next key.
+  # Neue Werte leaves " " in the result fields, which hold no word:
+  # Ctrl+Left from its end there, and the window answers the next key.
   expect_after space "Rechnen after Space on Neue Werte" "Rechnen push button"
   press Tab
   expect_after Tab "caption of E_w on Tab, blank" "Überholweg in m :"
-  held=Control_L press Right
-  expect_after Tab "E_t on Tab after Ctrl+Right in a blank field" "Überholzeit in s :"
+  press End
+  held=Control_L press Left
+  expect_after Tab "E_t on Tab after Ctrl+Left in a blank field" "Überholzeit in s :"
 
   # A text that is no number: the box's message as the box appears.
   expect_after Tab "E_v1 on Tab" "$name_v1"
