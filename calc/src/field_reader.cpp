@@ -2,11 +2,12 @@
 
 #include "checked_ops.h"
 #include "general_paths.h"
+#include "separator.h"
 
 namespace calc::detail {
 
 FieldReader::FieldReader(std::string_view separator)
-    : separator_(separator.empty() ? "." : separator), plain_(isPlainSeparator(separator_)) {}
+    : separator_(separatorOrDot(separator)), plain_(isPlainSeparator(separator_)) {}
 
 bool FieldReader::readPlainDecimal(std::string_view text, double& value) const {
     PlainNumber number;

@@ -1,3 +1,8 @@
+// formatGeneral and formatFixed2 (number_text.h): each a ladder of exact
+// shortcuts -- a value with a short exact decimal, hundredths read off the
+// binary64 directly, the leading digits in the common range -- that falls
+// back to the Stepwise path, the contract's rule written out step by step.
+// general_paths.h lists the rungs, their proofs and their test tables.
 #include "calc/number_text.h"
 
 #include <array>
@@ -13,6 +18,7 @@
 #include "hints.h"
 #include "leading_digits.h"
 #include "power_of_ten_division.h"
+#include "separator.h"
 
 namespace calc {
 namespace {
@@ -382,19 +388,19 @@ UEBERHOLEN_INLINE std::string generalTextOf(double value, std::string_view separ
 }  // namespace
 
 std::string formatGeneral(double value, std::string_view separator) {
-    return generalTextOf(value, separator.empty() ? "." : separator);
+    return generalTextOf(value, detail::separatorOrDot(separator));
 }
 
 std::array<std::string, 4> detail::formatGeneralOfFour(double a, double b, double c, double d,
                                                        std::string_view separator) {
-    if (separator.empty()) separator = ".";
+    separator = detail::separatorOrDot(separator);
     return {{generalTextOf(a, separator), generalTextOf(b, separator), generalTextOf(c, separator),
              generalTextOf(d, separator)}};
 }
 
 std::string formatFixed2(double value, std::string_view separator) {
     if (detail::isNonFinite(value)) return nonFinite(value);
-    if (separator.empty()) separator = ".";
+    separator = detail::separatorOrDot(separator);
     std::uint64_t hundredths = 0;
     if (directHundredths(value, hundredths)) {
         return fixedText(hundredthsDecimal(value, hundredths), separator);

@@ -1,3 +1,8 @@
+// The calculation's steps (overtaking.h) and the road that joins them
+// (calculation.h). computeOvertaking is a ladder: the direct path, exact in
+// integers for the common range of the window's values, falls back to
+// computeStepwise, each step of the model one extended operation.
+// general_paths.h lists the rungs, their proofs and their test tables.
 #include "calc/overtaking.h"
 
 #include <cassert>

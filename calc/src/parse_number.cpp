@@ -1,3 +1,8 @@
+// parseNumber (number_text.h): a plain text with a one-byte separator is
+// read by the plain scanner and rounded in one operation; every other text
+// goes the Stepwise way, the grammar read in full and the value rounded
+// exactly in integers. general_paths.h lists the rungs, their proofs and
+// their test tables.
 #include "calc/number_text.h"
 
 #include <cstddef>
@@ -8,6 +13,7 @@
 #include "extended_arith.h"
 #include "general_paths.h"
 #include "plain_number.h"
+#include "separator.h"
 
 namespace calc {
 
@@ -314,7 +320,7 @@ Extended convert(ScannedNumber number, std::string_view text) {
 }  // namespace
 
 Extended parseNumber(std::string_view text, std::string_view separator) {
-    if (separator.empty()) separator = ".";
+    separator = detail::separatorOrDot(separator);
     detail::PlainNumber number;
     if (detail::isPlainSeparator(separator) && detail::scanPlainNumber(text, separator[0], number)) {
         return detail::plainValue(number);
