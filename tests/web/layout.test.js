@@ -59,8 +59,8 @@ function clippedOrOverlapping() {
     range.selectNodeContents(element);
     return [...range.getClientRects()].filter((r) => r.width > 0 && r.height > 0);
   };
-  // The box lies over the form; the form's parts and the box's are
-  // compared each among themselves.
+  // The box lies over the form, which stays as the result view left it
+  // behind it: with the box open, the box's parts are compared.
   const parts = [];
   const box = document.querySelector("#ErrorBox[open]");
   const boxParts = [];
@@ -89,7 +89,7 @@ function clippedOrOverlapping() {
       for (const r of rects) own.push([element.id || element.className, r]);
     }
   }
-  for (const group of box ? [parts, boxParts] : [parts]) overlaps(group);
+  overlaps(box ? boxParts : parts);
   return found;
 
   function overlaps(group) {
@@ -166,6 +166,7 @@ forEachEngine((engine) => {
     // (Firefox computes it without the minimum), the spacing style sheet].
     const ROWS = [
       ["default font size 16 px, a desktop", {}, DESKTOP, "design", 11],
+      ["default font size 20 px, a desktop", { defaultFont: 20 }, DESKTOP, "design", 13.75],
       ["default font size 32 px, a desktop", { defaultFont: 32 }, DESKTOP, "one column", 32],
       ["default font size 32 px, a phone", { defaultFont: 32, touch: true }, PHONE, "one column", 32],
       ["minimum font size 22 px, a desktop", { minimumFont: 22 }, DESKTOP, "one column"],
@@ -185,7 +186,11 @@ forEachEngine((engine) => {
         }
         const seen = await page.evaluate(() => {
           const [form, v1, v2] = ["Form1", "E_v1", "E_v2"].map((id) => document.getElementById(id).getBoundingClientRect());
-          return { design: v1.left - form.left === 288 && v1.top - form.top === 152 && v2.left - form.left === 480,
+          // The design scaled with the default font size.
+          const scale = parseFloat(getComputedStyle(document.documentElement).fontSize) / 16;
+          const at = (value, designed) => Math.abs(value - designed * scale) <= 0.5;
+          return { design: at(v1.left - form.left, 288) && at(v1.top - form.top, 152) && at(v2.left - form.left, 480)
+            && at(form.width, 705) && at(form.height, 443),
             column: v2.top >= v1.bottom, font: parseFloat(getComputedStyle(document.getElementById("E_v1")).fontSize) };
         });
         assert.equal(layout === "design" ? seen.design : seen.column, true, JSON.stringify(seen));
