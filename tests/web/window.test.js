@@ -158,9 +158,7 @@ forEachEngine((engine) => {
       ["exchange, then the results", ["150", "105", "20", "15"],
         `${FIELD_NAMES[0]} 105, ${FIELD_NAMES[1]} 150, ${FIELD_NAMES[2]} 15, ${FIELD_NAMES[3]} 20, `
         + "Überholweg in m : 541,67, Überholzeit in s : 13,00"],
-      ["exchange, then an error: the texts alone", ["5E-324", "0", "1", "2"],
-        `${FIELD_NAMES[0]} 0, ${FIELD_NAMES[1]} 4,94065645841247E-324, ${FIELD_NAMES[2]} 2, ${FIELD_NAMES[3]} 1`],
-      ["error without an exchange: nothing", ["abc"], ""],
+      ["exchange, then an error: nothing, the box is heard", ["5E-324", "0", "1", "2"], ""],
       ["no overtaking: the notice alone", ["50", "50"], ""],
     ];
     for (const [name, texts, announced] of announcementRows) {

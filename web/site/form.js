@@ -141,8 +141,9 @@ export class Form {
     for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2, ui.E_w, ui.E_t]) field.scrollLeft = 0;
     const fields = this.inputs.map((field) => field.value);
     const result = calculate(this.calc, fields, decimalSeparator());
-    // What is heard: the written-back texts with their fields' names, then
-    // the results with their captions.
+    // What is heard with the results: first the written-back texts with
+    // their fields' names. On an error the box is heard instead, as in the
+    // window.
     const announced = [];
     if (result.texts) {
       this.inputs.forEach((field, i) => {
@@ -151,7 +152,6 @@ export class Form {
       });
     }
     if (result.error !== undefined) {
-      ui.Results.textContent = announced.join(", ");
       await showError(result.error);
       return;
     }
