@@ -6,24 +6,38 @@
 # everything started here carries a mark, and atspi_sweep ends whatever
 # still carries it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"  # x11_started
 
 # atspi_session DIR: starts the session bus and the accessibility bus
-# launcher, exports DBUS_SESSION_BUS_ADDRESS and the mark; logs in DIR.
+# launcher, waits until the launcher serves the accessibility bus, exports
+# DBUS_SESSION_BUS_ADDRESS and the mark; logs in DIR.
 atspi_session() {
-  local dir=$1
+  local dir=$1 bus launcher
   export UEBERHOLEN_ATSPI_RUN=$dir
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" \
     </dev/null >"$dir/dbus.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [[ -s $dir/bus ]] && break; sleep 0.1; done
-  if [[ ! -s $dir/bus ]]; then
+  bus=$!
+  pids+=("$bus")
+  if ! x11_started "$bus" test -s "$dir/bus"; then
     echo "the session bus did not start" >&2
     return 1
   fi
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
   export DBUS_SESSION_BUS_ADDRESS
   /usr/libexec/at-spi-bus-launcher --launch-immediately </dev/null >"$dir/at-spi.log" 2>&1 &
-  pids+=($!)
+  launcher=$!
+  pids+=("$launcher")
+  # A client asking for the accessibility bus before the launcher has its
+  # name would have the session bus start a second launcher.
+  if ! x11_started "$launcher" atspi_bus_served; then
+    echo "the accessibility bus launcher did not start" >&2
+    return 1
+  fi
+}
+
+atspi_bus_served() {
+  [[ $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null) == *'boolean true'* ]]
 }
 
 # atspi_sweep: ends every process that still carries the mark of this

@@ -4,6 +4,7 @@
 # the toolkit to find (no X display, no platform named). Like the functions
 # of x11.sh, weston_session appends what it starts to the caller's `pids`.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"  # x11_started
 
 # weston_missing: says what is missing to run the window on Wayland (weston
 # or the toolkit's Wayland plugin) and succeeds; fails when nothing is.
@@ -26,8 +27,10 @@ weston_session() {
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
     --socket="$WAYLAND_DISPLAY" --debug </dev/null >"$dir/weston.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && return 0; sleep 0.1; done
-  echo "weston did not start" >&2
-  return 1
+  local compositor=$!
+  pids+=("$compositor")
+  if ! x11_started "$compositor" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"; then
+    echo "weston did not start" >&2
+    return 1
+  fi
 }

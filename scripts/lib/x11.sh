@@ -118,6 +118,18 @@ x11_until() {
   done
 }
 
+# x11_started PID COMMAND...: runs COMMAND every tenth of a second until it
+# succeeds, for a server PID that is starting; fails when PID has ended
+# first or after x11_limit seconds.
+x11_started() {
+  local pid=$1 deadline=$((SECONDS + x11_limit))
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
 # x11_frame_of WINDOW: prints the id of the frame the window manager put
 # around WINDOW, its ancestor just below the root window (WINDOW itself when
 # it has no frame).
