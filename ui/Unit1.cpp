@@ -207,20 +207,19 @@ void TForm1::RechnenClick() {
     ui.Clear->show();
     if (hadFocus) ui.Clear->setFocus(Qt::OtherFocusReason);
 
-    calc::OvertakingInput input = calc::readInput(utf8(ui.E_v1), utf8(ui.E_v2), utf8(ui.E_L1),
-                                                  utf8(ui.E_L2), separator_);
-
-    const calc::VehicleOrder order = calc::orderVehicles(input, separator_);
-    const bool exchanged = order.exchanged();
+    const calc::Calculation result = calc::calculate(utf8(ui.E_v1), utf8(ui.E_v2), utf8(ui.E_L1),
+                                                     utf8(ui.E_L2), separator_);
+    const bool exchanged = result.order.exchanged();
     if (exchanged) {
-        showText(ui.E_v1, QString::fromStdString(order.texts[0]));
-        showText(ui.E_v2, QString::fromStdString(order.texts[1]));
-        showText(ui.E_L1, QString::fromStdString(order.texts[2]));
-        showText(ui.E_L2, QString::fromStdString(order.texts[3]));
+        showText(ui.E_v1, QString::fromStdString(result.order.texts[0]));
+        showText(ui.E_v2, QString::fromStdString(result.order.texts[1]));
+        showText(ui.E_L1, QString::fromStdString(result.order.texts[2]));
+        showText(ui.E_L2, QString::fromStdString(result.order.texts[3]));
     }
 
-    const calc::OvertakingOutcome outcome = calc::computeOvertaking(input);
-    if (!outcome.feasible) {
+    // An error leaves the handler, for the application's error display.
+    if (result.failure) std::rethrow_exception(result.failure);
+    if (result.status == calc::Calculation::Status::NotFeasible) {
         ui.Panel1->show();
         ui.Label8->hide();
         ui.Label9->hide();
@@ -229,8 +228,8 @@ void TForm1::RechnenClick() {
         return;
     }
 
-    showText(ui.E_w, QString::fromStdString(calc::formatFixed2(outcome.w, separator_)));
-    showText(ui.E_t, QString::fromStdString(calc::formatFixed2(outcome.t, separator_)));
+    showText(ui.E_w, QString::fromStdString(result.w));
+    showText(ui.E_t, QString::fromStdString(result.t));
     // "Neue Werte" took the focus from "Rechnen", and a screen reader
     // speaks the description of the focused button with it: the results
     // are heard without a search for them, and after an exchange the four

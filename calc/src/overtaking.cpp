@@ -264,9 +264,9 @@ Calculation calculate(std::string_view v1, std::string_view v2, std::string_view
         return {orderVehicles(input, separator), settle(input, outcome, failure),
                 outcome.feasible ? formatFixed2(outcome.w, separator) : std::string(),
                 outcome.feasible ? formatFixed2(outcome.t, separator) : std::string(),
-                failure ? errorTextOf(failure) : std::string()};
+                failure ? errorTextOf(failure) : std::string(), std::move(failure)};
     } catch (const std::exception& error) {
-        return {{}, Status::Error, {}, {}, errorText(error)};
+        return {{}, Status::Error, {}, {}, errorText(error), std::current_exception()};
     }
 }
 

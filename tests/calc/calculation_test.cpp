@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <exception>
 #include <string>
 
 namespace {
@@ -52,6 +53,21 @@ TEST_P(Road, ShowsWhatEachStepGives) {
     EXPECT_EQ(result.w, c.w);
     EXPECT_EQ(result.t, c.t);
     EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(static_cast<bool>(result.failure), c.status == Status::Error);
+}
+
+// The error raised travels with its text, for an edition that shows it
+// where errors leave their handler.
+TEST(Road, KeepsTheErrorRaised) {
+    const calc::Calculation read = calc::calculate("100", "abc", "15", "15", ",");
+    EXPECT_THROW(std::rethrow_exception(read.failure), calc::ConversionError);
+    const calc::Calculation computed = calc::calculate("1,7E308", "1E308", "0", "0", ",");
+    try {
+        std::rethrow_exception(computed.failure);
+        FAIL() << "nothing raised";
+    } catch (const calc::ArithmeticError& error) {
+        EXPECT_EQ(error.fault(), calc::FloatFault::Overflow);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Calculations, Road, testing::ValuesIn(kRoadCases),

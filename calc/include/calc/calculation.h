@@ -3,6 +3,7 @@
 // tests and the benchmark) takes this one road.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,14 @@
 namespace calc {
 
 // What the form shows after "Rechnen".
-//   order:  after an exchange the texts to write back into the fields v1,
-//           v2, L1 and L2 (see orderVehicles); they stand when the
-//           calculation then fails.
-//   status: Result      -> w and t are formatFixed2 of the distance and time
-//           NotFeasible -> both speeds are equal; w and t are empty
-//           Error       -> error is the error box's text (errorText of the
-//                          error raised); w and t are empty
+//   order:   after an exchange the texts to write back into the fields v1,
+//            v2, L1 and L2 (see orderVehicles); they stand when the
+//            calculation then fails.
+//   status:  Result      -> w and t are formatFixed2 of the distance and time
+//            NotFeasible -> both speeds are equal; w and t are empty
+//            Error       -> failure holds the error raised and error its box
+//                           text (errorText of it); w and t are empty
+//   failure is empty and error is "" unless the status is Error.
 struct Calculation {
     enum class Status { Result, NotFeasible, Error };
 
@@ -26,6 +28,7 @@ struct Calculation {
     std::string w;
     std::string t;
     std::string error;
+    std::exception_ptr failure;
 };
 
 // readInput, orderVehicles, computeOvertaking, then formatFixed2 of w and of
