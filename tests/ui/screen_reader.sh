@@ -15,11 +15,19 @@
 # heavily loaded machine. The
 # web page in Chromium (--web): the error box's title and message spoken
 # once as it appears, and "Neue Werte" spoken once OK has closed it. Exits
-# 77 (skipped) where Orca cannot run: a package missing, or another Orca
-# running for this user.
+# 77 (skipped) where Orca cannot run: a package missing, another Orca
+# running for this user, or another run of this script holding the turn
+# for four minutes.
 #   screen_reader.sh path/to/ueberholen
 #   screen_reader.sh --web path/to/site       CHROMIUM: the browser to use
 set -euo pipefail
+# Orca runs once per user, and of two started together one ends at once:
+# the runs of this script (the window's and the page's, from any build
+# tree) take turns, each under a lock that its children do not hold.
+if [[ -z ${UEBERHOLEN_ORCA_TURN:-} ]]; then
+  export UEBERHOLEN_ORCA_TURN=1
+  exec flock -E 77 -w 240 -o "${TMPDIR:-/tmp}/ueberholen-orca-$(id -u).lock" "$0" "$@"
+fi
 if [[ ${1:-} == --web ]]; then
   site=$(realpath "$2")
   exe=
