@@ -9,7 +9,7 @@
 //   browser context) and on a repeat visit (the same context once the
 //   service worker has kept the site), each as a ratio to the one-label
 //   page's load in the same run;
-// - one calculation in the page (the form's calculate(): readInput,
+// - one calculation in the page (the module's calculate(): readInput,
 //   orderVehicles, computeOvertaking and two formatFixed2);
 // - the clicks on Rechnen and on the error box's OK with a field of 32,767
 //   digits or letters, by their Event Timing durations, in Chromium and
@@ -122,14 +122,13 @@ async function calculation() {
   const { context, page } = await freshPage();
   await visit(page, site.url, true);
   const us = await page.evaluate(async () => {
-    const { calculate } = await import("./form.js");
     const calc = await (await import("./calc.mjs")).default();
     const fields = ["100", "105", "15", "15"];
     const runs = [];
     for (let r = 0; r < 7; r++) {
       const n = 20000;
       const start = performance.now();
-      for (let i = 0; i < n; i++) calculate(calc, fields, ",");
+      for (let i = 0; i < n; i++) calc.calculate(...fields, ",");
       runs.push(((performance.now() - start) * 1000) / n);
     }
     runs.sort((a, b) => a - b);

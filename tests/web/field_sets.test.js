@@ -1,6 +1,6 @@
 // The differential: the committed field sets computed natively (the
 // library built for this machine, web_field_sets) and in the page (the
-// library compiled to WebAssembly, through the form's calculate()), line
+// library compiled to WebAssembly, through its calculate()), line
 // for line byte-identical.
 //   UEBERHOLEN_NATIVE_FIELD_SETS   the native program (default build/tests/web/web_field_sets)
 
@@ -21,13 +21,12 @@ forEachEngine((engine) => {
     const expected = execFileSync(native, { input: sets, encoding: "utf8", maxBuffer: 1 << 26 });
     const { page, problems, close } = await openPage(engine, engine.url);
     const computed = await page.evaluate(async (text) => {
-      const { calculate } = await import("./form.js");
       const calc = await (await import("./calc.mjs")).default();
       const lines = text.split("\n").slice(0, -1);
       return lines.map((line) => {
         const fields = line.split("\t");
         while (fields.length < 4) fields.push("");
-        const r = calculate(calc, fields, ",");
+        const r = calc.calculate(...fields, ",");
         const feasible = r.feasible === undefined ? "-" : r.feasible ? "1" : "0";
         return [r.texts ? r.texts.join("|") : "-", feasible, r.w ?? "-", r.t ?? "-", r.error ?? "-"].join("\t");
       }).join("\n") + "\n";

@@ -8,29 +8,6 @@ import { decimalSeparator } from "./separator.js";
 
 const element = (id) => document.getElementById(id);
 
-// The texts of a calculation as the result view shows them, in the
-// window's order of steps. On an error the steps before it still count:
-//   { texts?: [v1, v2, L1, L2] (written back after an exchange),
-//     feasible?: bool, w?: text, t?: text, error?: the box's text }
-export function calculate(calc, fields, separator) {
-  const result = {};
-  try {
-    const input = calc.readInput(fields[0], fields[1], fields[2], fields[3], separator);
-    const order = calc.orderVehicles(input, separator);
-    if (order.exchanged) result.texts = order.texts;
-    const outcome = calc.computeOvertaking(order.input);
-    result.feasible = outcome.feasible;
-    if (outcome.feasible) {
-      result.w = calc.formatFixed2(outcome.w, separator);
-      result.t = calc.formatFixed2(outcome.t, separator);
-    }
-  } catch (error) {
-    if (!(error instanceof calc.CalcError)) throw error;
-    result.error = error.message;
-  }
-  return result;
-}
-
 export class Form {
   constructor(calc) {
     this.calc = calc;
@@ -140,7 +117,7 @@ export class Form {
     // the focus back to its start.
     for (const field of [ui.E_v1, ui.E_v2, ui.E_L1, ui.E_L2, ui.E_w, ui.E_t]) field.scrollLeft = 0;
     const fields = this.inputs.map((field) => field.value);
-    const result = calculate(this.calc, fields, decimalSeparator());
+    const result = this.calc.calculate(...fields, decimalSeparator());
     // What is heard with the results: first the written-back texts with
     // their fields' names. On an error the box is heard instead, as in the
     // window.
