@@ -74,8 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.E_t->setText(QString());
     // Labels lie beneath the fields and buttons wherever they might meet,
     // and write in the window's text colour on the face colour.
-    for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
-                          ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
+    for (QLabel* label : labels()) {
         label->lower();
         label->setForegroundRole(QPalette::WindowText);
     }
@@ -138,9 +137,13 @@ void TForm1::applyFonts() {
     ui.Panel1->setFont(designFont(11, true));
 }
 
+std::array<QLabel*, 10> TForm1::labels() const {
+    return {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5,
+            ui.Label6, ui.Label7, ui.Label8, ui.Label9, ui.Label10};
+}
+
 void TForm1::sizeCaptions() {
-    for (QLabel* label : {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5, ui.Label6,
-                          ui.Label7, ui.Label8, ui.Label9, ui.Label10}) {
+    for (QLabel* label : labels()) {
         label->adjustSize();
     }
     for (QLabel* label : {ui.Label3, ui.Label4, ui.Label9, ui.Label8}) {

@@ -57,6 +57,8 @@ protected:
 private:
     std::function<void()> guarded(void (TForm1::*handler)());
     void applyFonts();
+    // Label1 to Label10, the window's captions.
+    std::array<QLabel*, 10> labels() const;
     void sizeCaptions();
     void nameFields();
     void readDecimalSeparator();
