@@ -27,10 +27,11 @@ x11_fail() {
 # a machine with every processor taken, where each can take many times that.
 x11_limit=120
 
-# x11_display DIR: starts Xvfb on a free display, waits until it answers
+# x11_display DIR [WIDTHxHEIGHT]: starts Xvfb on a free display with one
+# screen of that size (1024x768 if none is given), waits until it answers
 # and exports DISPLAY; the server's log is DIR/xvfb.log.
 x11_display() {
-  local dir=$1 server deadline=$((SECONDS + x11_limit))
+  local dir=$1 size=${2:-1024x768} server deadline=$((SECONDS + x11_limit))
   # Xvfb writes its display number to fd 3 once it listens. It takes the
   # first number whose sockets it can bind, and the abstract socket among
   # them is what makes the number its own: that name lives in the network
@@ -42,7 +43,8 @@ x11_display() {
   # already running" in the log. -noreset: an X server resets when its last
   # client leaves, refusing clients meanwhile, and the first client here is
   # the check that it answers.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" \
     </dev/null >"$dir/xvfb.log" 2>&1 &
   server=$!
   pids+=("$server")
