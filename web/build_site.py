@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Builds the served site and the single file from the page's sources.
+"""Builds the served site, the tests' root and the single file from the
+page's sources.
 
 The page's files are found from the page itself, so that no list of them is
 kept anywhere else: index.html names the style sheet, the main module, the
@@ -23,19 +24,24 @@ response (markup, style, program and WebAssembly), so that the page is
 usable after one request: the modules inline in their dependency order
 without their import and export words, and a Content-Security-Policy that
 allows exactly these inline parts by their SHA-256 hashes. The manifest,
-the icons and the service worker follow once the page runs. Beside each
-text file the build writes .br and .gz copies that the project's server
-(or any static server that looks for them) sends to browsers accepting
-them. The service worker gets the list of those files and a version made
-of their contents. The module sources and calc.mjs are served too, for
-tests that import them; the page does not load them.
+the icons and the service worker follow once the page runs. SITE holds
+these files and nothing else. Beside each text file the build writes .br
+and .gz copies that the project's server (or any static server that looks
+for them) sends to browsers accepting them. The service worker gets the
+list of those files and a version made of their contents.
+
+TEST_ROOT is the site for the tests that import the page's modules into
+the page: the same files, a policy that also allows scripts of its own
+origin, and beside them the module sources and CALC_MODULE (the
+calculation as an ES module, its .wasm inside) as calc.mjs.
 
 The single file is the same page for file://, where nothing can be
 fetched: no manifest, no home screen icon, the icon as a data: URI.
 
-    build_site.py SOURCE CALC_SCRIPT SITE SINGLE DEPFILE
+    build_site.py SOURCE CALC_SCRIPT CALC_MODULE SITE TEST_ROOT SINGLE DEPFILE
 """
 import base64
+import functools
 import gzip
 import hashlib
 import json
@@ -64,7 +70,7 @@ def attribute(html, pattern, what):
     return found.group(1)
 
 
-def module_order(source, main, read):
+def module_order(main, read):
     """The modules main imports, directly or not, then main: each after the
     modules it imports. CALC_MODULE stands for the calculation."""
     order = []
@@ -94,24 +100,22 @@ def set_policy(html, policy):
                   lambda m: m.group(1) + policy + m.group(2), html)
 
 
-def joined_page(html, style, compiled, script, served, icon_name, icon):
+def joined_page(html, style, compiled, script, served, icon_name, icon, importable=False):
     """The page with its style and scripts inline: compiled (the .wasm's)
     right after the style, script at the end. served: a page of the site,
-    which links its manifest and icon; otherwise the single file."""
+    which links its manifest and icon; otherwise the single file.
+    importable: the policy also lets the page import the files served
+    beside it (the tests' root)."""
     if any("</script" in text.lower() for text in (compiled, script)) or "</style" in style.lower():
         fail("a script or the style sheet closes its element")
     fetched = "img-src 'self'; manifest-src 'self'; worker-src 'self'; connect-src 'self'" if served \
         else "img-src data:; connect-src data:"
-    # 'self' in script-src: the site's own module files stay importable (the
-    # tests import them into the page); the single file has none.
     scripts = f"{digest(compiled)} {digest(script)}"
-    if served:
+    if importable:
         scripts = "'self' " + scripts
     policy = (f"default-src 'none'; script-src {scripts} 'wasm-unsafe-eval'; style-src {digest(style)}; "
               f"{fetched}; object-src 'none'; base-uri 'none'; form-action 'none'")
     html = set_policy(html, policy)
-    # Nothing to fetch ahead: the program is in the page.
-    html = re.sub(r'<link rel="(modulepreload|preload)"[^>]*>\n', "", html)
     if not served:
         html = re.sub(r'<link rel="(manifest|apple-touch-icon)"[^>]*>\n', "", html)
         html = html.replace(f'<link rel="icon" href="{icon_name}"',
@@ -194,90 +198,148 @@ def compressed_copies(path):
     Path(f"{path}.br").write_bytes(brotli.stdout)
 
 
-def main():
-    if len(sys.argv) != 6:
-        fail(__doc__)
-    source, calc_script, site, single, depfile = (Path(a) for a in sys.argv[1:])
-    read_files = []
+class Sources:
+    """The page's source folder; remembers every file read, for the depfile."""
 
-    def read(name):
-        path = source / name
+    def __init__(self, folder):
+        self.folder = folder
+        self.read_files = []
+
+    def path(self, name):
+        path = self.folder / name
         if not path.is_file():
-            fail(f"{name} is named by the page but is not in {source}")
-        read_files.append(path)
-        return path.read_text(encoding="utf-8")
+            fail(f"{name} is named by the page but is not in {self.folder}")
+        self.read_files.append(path)
+        return path
 
-    html = read("index.html")
-    style_name = attribute(html, r'<link rel="stylesheet" href="([^"]+)">', "style sheet")
-    main_name = attribute(html, r'<script type="module" src="([^"]+)"', "main module")
-    manifest_name = attribute(html, r'<link rel="manifest" href="([^"]+)">', "manifest")
-    icon_name = attribute(html, r'<link rel="icon" href="([^"]+)"', "icon")
-    touch_name = attribute(html, r'<link rel="apple-touch-icon" href="([^"]+)"', "apple-touch-icon")
-    touch_size = attribute(html, r'<link rel="apple-touch-icon" [^>]*sizes="([^"]+)"', "apple-touch-icon size")
-    manifest = read(manifest_name)
-    entries = json.loads(manifest)["icons"]
-    icons = [entry["src"] for entry in entries]
-    # name -> (size, purpose) of each PNG to draw from the SVG
-    rendered = {touch_name: (png_size(touch_size, touch_name), "apple-touch-icon")}
-    for entry in entries:
-        if entry["src"].endswith(".png"):
-            rendered[entry["src"]] = (png_size(entry.get("sizes"), entry["src"]), entry.get("purpose", "any"))
-    for name in [icon_name] + icons:
-        if name not in rendered:
-            read(name)
-    modules = module_order(source, main_name, read)
-    worker = read("service-worker.js")
-    style = re.sub(r"/\*.*?\*/\n?", "", read(style_name), flags=re.S)
+    def text(self, name):
+        return self.path(name).read_text(encoding="utf-8")
 
+
+class Page:
+    """What the page names: found from index.html, its manifest and its
+    main module's imports."""
+
+    def __init__(self, sources):
+        self.folder = sources.folder
+        html = sources.text("index.html")
+        self.html = html
+        # The program is in the page: nothing to fetch ahead.
+        preloaded = re.search(r'<link rel="(?:modulepreload|preload)" href="([^"]+)"', html)
+        if preloaded:
+            fail(f"index.html preloads {preloaded.group(1)}, which the served page carries inside it")
+        self.icon_name = attribute(html, r'<link rel="icon" href="([^"]+)"', "icon")
+        self.manifest_name = attribute(html, r'<link rel="manifest" href="([^"]+)">', "manifest")
+        touch_name = attribute(html, r'<link rel="apple-touch-icon" href="([^"]+)"', "apple-touch-icon")
+        touch_size = attribute(html, r'<link rel="apple-touch-icon" [^>]*sizes="([^"]+)"', "apple-touch-icon size")
+        entries = json.loads(sources.text(self.manifest_name))["icons"]
+        icons = [entry["src"] for entry in entries]
+        # name -> (size, purpose) of each PNG to draw from the SVG
+        self.rendered = {touch_name: (png_size(touch_size, touch_name), "apple-touch-icon")}
+        for entry in entries:
+            if entry["src"].endswith(".png"):
+                self.rendered[entry["src"]] = (png_size(entry.get("sizes"), entry["src"]), entry.get("purpose", "any"))
+        for name in [self.icon_name] + icons:
+            if name not in self.rendered:
+                sources.path(name)
+        # What a visitor loads, the page first; the worker comes beside them.
+        self.files = ["index.html", self.manifest_name] + sorted({self.icon_name, touch_name, *icons})
+        main_name = attribute(html, r'<script type="module" src="([^"]+)"', "main module")
+        self.modules = module_order(main_name, sources.text)
+        if CALC_MODULE not in self.modules:
+            fail(f"{main_name} does not import ./{CALC_MODULE}, the calculation, as {CALC_NAME}")
+        self.worker = sources.text("service-worker.js")
+        if not FILES_LINE.search(self.worker) or not VERSION_LINE.search(self.worker):
+            fail("service-worker.js has no FILES or VERSION line to fill in")
+        style_name = attribute(html, r'<link rel="stylesheet" href="([^"]+)">', "style sheet")
+        self.style = re.sub(r"/\*.*?\*/\n?", "", sources.text(style_name), flags=re.S)
+        self.icon = sources.path(self.icon_name).read_bytes()
+
+
+def program(page, sources, calc_script):
+    """The page's two scripts: the .wasm compiled, and the modules joined
+    in their order, the calculation's classic script in the place of
+    CALC_MODULE."""
     parts = []
-    for name in modules:
+    for name in page.modules:
         if name == CALC_MODULE:
             compiled, glue = calculation(calc_script)
             parts.append(glue)
             continue
-        text = IMPORT.sub("", read(name))
+        text = IMPORT.sub("", sources.text(name))
         text = re.sub(r"^export ", "", text, flags=re.M)
         # Comment lines are for the sources' readers; on the wire they are
         # bytes that a first visit waits for.
         text = re.sub(r"^[ \t]*//.*\n", "", text, flags=re.M)
         parts.append(f"// {name}\n{text}")
-    script = "(async () => {\n" + "\n".join(parts) + "\n})();\n"
-    icon = (source / icon_name).read_bytes()
+    return compiled, "(async () => {\n" + "\n".join(parts) + "\n})();\n"
 
-    site.mkdir(parents=True, exist_ok=True)
-    (site / "index.html").write_text(joined_page(html, style, compiled, script, True, icon_name, icon), encoding="utf-8")
-    page_files = ["index.html", manifest_name] + sorted({icon_name, touch_name, *icons})
-    for name in page_files[1:]:
-        if name in rendered:
-            render_icon(icon, site / name, *rendered[name])
+
+def empty_folder(folder):
+    """folder, made anew: a file an earlier build wrote is not left behind."""
+    if folder.exists():
+        shutil.rmtree(folder)
+    folder.mkdir(parents=True)
+
+
+def write_served(folder, html, page, draw):
+    """A served folder: the page, the other files it names (each PNG by
+    draw(name, path)), the worker with their list and version, and the
+    compressed copies."""
+    empty_folder(folder)
+    (folder / "index.html").write_text(html, encoding="utf-8")
+    for name in page.files[1:]:
+        if name in page.rendered:
+            draw(name, folder / name)
         else:
-            shutil.copyfile(source / name, site / name)
-    # For tests that import them; the page does not load them.
-    for name in modules:
-        if name != CALC_MODULE:
-            shutil.copyfile(source / name, site / name)
-
+            shutil.copyfile(page.folder / name, folder / name)
     version = hashlib.sha256()
-    for name in page_files:
-        version.update(name.encode() + b"\0" + (site / name).read_bytes() + b"\0")
-    cached = ["./"] + page_files[1:]
-    if not FILES_LINE.search(worker) or not VERSION_LINE.search(worker):
-        fail("service-worker.js has no FILES or VERSION line to fill in")
-    worker = FILES_LINE.sub(lambda _: f"const FILES = {json.dumps(cached)};", worker)
+    for name in page.files:
+        version.update(name.encode() + b"\0" + (folder / name).read_bytes() + b"\0")
+    cached = ["./"] + page.files[1:]
+    worker = FILES_LINE.sub(lambda _: f"const FILES = {json.dumps(cached)};", page.worker)
     worker = VERSION_LINE.sub(lambda _: f'const VERSION = "{version.hexdigest()[:16]}";', worker)
-    (site / "service-worker.js").write_text(worker, encoding="utf-8")
-
+    (folder / "service-worker.js").write_text(worker, encoding="utf-8")
     # PNG is compressed already.
-    for name in page_files + ["service-worker.js", CALC_MODULE] + [m for m in modules if m != CALC_MODULE]:
-        if name not in rendered:
-            compressed_copies(site / name)
+    for name in page.files + ["service-worker.js"]:
+        if name not in page.rendered:
+            compressed_copies(folder / name)
 
+
+def write_test_root(folder, html, page, site, calc_module):
+    """The tests' root: the site's files with html as the page (its policy
+    lets it import what is served beside it), the module sources and the
+    calculation's module as CALC_MODULE."""
+    write_served(folder, html, page, lambda name, out: shutil.copyfile(site / name, out))
+    for name in page.modules:
+        shutil.copyfile(calc_module if name == CALC_MODULE else page.folder / name, folder / name)
+
+
+def write_depfile(depfile, target, inputs):
+    deps = " ".join(str(path).replace(" ", "\\ ") for path in sorted(set(inputs)))
+    depfile.write_text(f"{target}: {deps}\n", encoding="utf-8")
+
+
+def main():
+    if len(sys.argv) != 8:
+        fail(__doc__)
+    source, calc_script, calc_module, site, test_root, single, depfile = (Path(a) for a in sys.argv[1:])
+    built = [calc_script, calc_script.with_suffix(".wasm"), calc_module]
+    for path in built:
+        if not path.is_file():
+            fail(f"{path} is missing: the calculation's build makes it")
+    sources = Sources(source)
+    page = Page(sources)
+    compiled, script = program(page, sources, calc_script)
+    joined = functools.partial(joined_page, page.html, page.style, compiled, script,
+                               icon_name=page.icon_name, icon=page.icon)
+
+    write_served(site, joined(served=True), page,
+                 lambda name, out: render_icon(page.icon, out, *page.rendered[name]))
+    write_test_root(test_root, joined(served=True, importable=True), page, site, calc_module)
     single.parent.mkdir(parents=True, exist_ok=True)
-    single.write_text(joined_page(html, style, compiled, script, False, icon_name, icon), encoding="utf-8")
+    single.write_text(joined(served=False), encoding="utf-8")
+    write_depfile(depfile, site / "index.html", sources.read_files + built)
 
-    deps = " ".join(str(p).replace(" ", "\\ ")
-                    for p in sorted(set(read_files)) + [calc_script, calc_script.with_suffix(".wasm")])
-    depfile.write_text(f"{site / 'index.html'}: {deps}\n", encoding="utf-8")
-
-
-main()
+if __name__ == "__main__":
+    main()

@@ -9,8 +9,9 @@
 //   browser context) and on a repeat visit (the same context once the
 //   service worker has kept the site), each as a ratio to the one-label
 //   page's load in the same run;
-// - one calculation in the page (the module's calculate(): readInput,
-//   orderVehicles, computeOvertaking and two formatFixed2);
+// - one calculation in the page (calc.mjs's calculate(): readInput,
+//   orderVehicles, computeOvertaking and two formatFixed2), imported from
+//   the tests' root;
 // - the clicks on Rechnen and on the error box's OK with a field of 32,767
 //   digits or letters, by their Event Timing durations, in Chromium and
 //   Firefox at two viewports (entries below 16 ms are not reported).
@@ -21,7 +22,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { brotliCompressSync, gzipSync } from "node:zlib";
-import { fill, launch, serve } from "./browser.js";
+import { fill, launch, serve, testRoot } from "./browser.js";
 
 const rounds = Number(process.argv[2] ?? 15);
 const median = (values) => {
@@ -45,6 +46,8 @@ await writeFile(path.join(referenceDir, "index.html.gz"), gzipSync(referencePage
 await writeFile(path.join(referenceDir, "index.html.br"), brotliCompressSync(referencePage));
 const site = await serve();
 const reference = await serve(referenceDir);
+// The page that may import the calculation's module.
+const importing = await serve(testRoot);
 const browser = await launch("chromium");
 
 // A page of a fresh context with the DevTools protocol's Network domain on,
@@ -120,7 +123,7 @@ async function transfer() {
 
 async function calculation() {
   const { context, page } = await freshPage();
-  await visit(page, site.url, true);
+  await visit(page, importing.url, true);
   const us = await page.evaluate(async () => {
     const calc = await (await import("./calc.mjs")).default();
     const fields = ["100", "105", "15", "15"];
@@ -231,5 +234,6 @@ try {
   await browser.close();
   await site.close();
   await reference.close();
+  await importing.close();
   await rm(referenceDir, { recursive: true, force: true });
 }

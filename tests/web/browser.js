@@ -1,7 +1,7 @@
-// Shared by the page's tests: the built site served by the static server
-// scripts/web.sh uses (server.js), and Debian's browsers driven
-// by puppeteer-core (no browser is downloaded): Chromium over the DevTools
-// protocol, Firefox ESR over WebDriver BiDi.
+// Shared by the page's tests: the built site or the tests' root served by
+// the static server scripts/web.sh uses (server.js), and Debian's browsers
+// driven by puppeteer-core (no browser is downloaded): Chromium over the
+// DevTools protocol, Firefox ESR over WebDriver BiDi.
 //   UEBERHOLEN_SITE      the built site (default build-web/site)
 //   UEBERHOLEN_ENGINES   the engines to test, comma-separated (default chromium,firefox)
 //   CHROMIUM, FIREFOX    the browsers' programs (default found on PATH)
@@ -16,13 +16,15 @@
 //       await close();
 //     });
 //   });
+// A test that imports the page's modules (`await import("./calc.mjs")` in
+// the page) runs on the tests' root: forEachEngine(suite, { root: testRoot }).
 
 import { execFileSync } from "node:child_process";
 import { after, before, describe } from "node:test";
 import puppeteer from "puppeteer-core";
-import { serve } from "./server.js";
+import { serve, siteDir } from "./server.js";
 
-export { serve, siteDir, singleFile } from "./server.js";
+export { serve, siteDir, singleFile, testRoot } from "./server.js";
 export const ENGINES = (process.env.UEBERHOLEN_ENGINES ?? "chromium,firefox").split(",");
 
 function findProgram(names) {
@@ -92,7 +94,7 @@ export function launch(engine, { locale = "de-DE", profile, prefs = {}, args = [
 // all sessions such a reply matches no command.
 
 // One engine's browsers for a test file, one per locale, each launched
-// when first asked for: { name, url (the served site), browser(locale) }.
+// when first asked for: { name, url (the served folder), browser(locale) }.
 class Engine {
   constructor(name) {
     this.name = name;
@@ -111,14 +113,14 @@ class Engine {
 }
 
 // For a test file: `suite(engine)` inside a describe() for each engine,
-// with the site served and the engine's browsers from before its first test
-// to after its last.
-export function forEachEngine(suite) {
+// with `root` (the built site unless given) served and the engine's
+// browsers from before its first test to after its last.
+export function forEachEngine(suite, { root = siteDir } = {}) {
   for (const name of ENGINES) {
     describe(name, () => {
       const engine = new Engine(name);
       before(async () => {
-        engine.server = await serve();
+        engine.server = await serve(root);
         engine.url = engine.server.url;
       });
       after(async () => {

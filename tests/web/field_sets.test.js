@@ -1,7 +1,8 @@
 // The differential: the committed field sets computed natively (the
 // library built for this machine, web_field_sets) and in the page (the
 // library compiled to WebAssembly, through its calculate()), line
-// for line byte-identical.
+// for line byte-identical. The page imports the calculation's module from
+// the tests' root.
 //   UEBERHOLEN_NATIVE_FIELD_SETS   the native program (default build/tests/web/web_field_sets)
 
 import { test } from "node:test";
@@ -10,7 +11,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { forEachEngine, openPage } from "./browser.js";
+import { forEachEngine, openPage, testRoot } from "./browser.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const native = process.env.UEBERHOLEN_NATIVE_FIELD_SETS ?? path.join(here, "../../build/tests/web/web_field_sets");
@@ -41,4 +42,4 @@ forEachEngine((engine) => {
     assert.deepEqual(problems, []);
     await close();
   });
-});
+}, { root: testRoot });

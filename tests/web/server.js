@@ -1,6 +1,8 @@
 // The built site served by the static server scripts/web.sh uses
 // (web/static_server.py), for the page's tests, the benchmark and the
-// Lighthouse audit.
+// Lighthouse audit. Beside the site the build writes the single file and
+// the tests' root: the site with a policy that lets the page import the
+// module sources and calc.mjs served there (web/build_site.py).
 //   UEBERHOLEN_SITE   the built site (default build-web/site)
 
 import { spawn } from "node:child_process";
@@ -11,6 +13,7 @@ import { fileURLToPath } from "node:url";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const siteDir = process.env.UEBERHOLEN_SITE ?? path.join(root, "build-web/site");
 export const singleFile = path.join(siteDir, "../single/ueberholen.html");
+export const testRoot = path.join(siteDir, "../test-root");
 
 // A static server for `dir` on a free port of 127.0.0.1: { url, close() }.
 export async function serve(dir = siteDir) {

@@ -216,7 +216,7 @@ forEachEngine((engine) => {
       const hash = (text) => `'sha256-${createHash("sha256").update(text).digest("base64")}'`;
       const [scripts, style] = await page.evaluate(() => [[...document.scripts].map((script) => script.textContent),
         document.querySelector("style").textContent]);
-      assert.deepEqual(rules.get("script-src"), ["'self'", ...scripts.map(hash), "'wasm-unsafe-eval'"]);
+      assert.deepEqual(rules.get("script-src"), [...scripts.map(hash), "'wasm-unsafe-eval'"]);
       assert.deepEqual(rules.get("style-src"), [hash(style)]);
       for (const [name, value] of [["default-src", "'none'"], ["object-src", "'none'"], ["base-uri", "'none'"],
         ["worker-src", "'self'"], ["manifest-src", "'self'"], ["img-src", "'self'"]]) {

@@ -1,6 +1,7 @@
 // The built site without a browser: the files the build found from the page
-// (web/build_site.py), the first response's budget, and what the project's
-// server (web/static_server.py) sends.
+// (web/build_site.py), the tests' root beside the site, the first
+// response's budget, and what the project's server (web/static_server.py)
+// sends.
 
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -9,7 +10,7 @@ import { readFile, readdir } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync, inflateSync } from "node:zlib";
-import { serve, singleFile, siteDir } from "./server.js";
+import { serve, singleFile, siteDir, testRoot } from "./server.js";
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../web/site");
 const built = (name) => readFile(path.join(siteDir, name), "utf8");
@@ -34,14 +35,40 @@ describe("the site's files, found from the page", () => {
     assert.match(version, /^[0-9a-f]{16}$/);
   });
 
-  test("every source file of the page is in the built site", async () => {
+  test("the site holds what a visitor loads, with the compressed copies of its texts, and nothing else", async () => {
+    const loaded = ["index.html", "service-worker.js", ...(await workerList()).files.filter((file) => file !== "./")];
+    const expected = loaded.flatMap((file) => (file.endsWith(".png") ? [file] : [file, `${file}.br`, `${file}.gz`]));
+    assert.deepEqual((await readdir(siteDir)).sort(), expected.sort());
+  });
+
+  test("every source file of the page is in the built site or inside its page", async () => {
     const served = new Set(await readdir(siteDir));
-    // The style sheet has no file of its own: it is inside the page.
+    const page = await built("index.html");
     for (const file of await readdir(source)) {
-      if (file !== "style.css") assert.ok(served.has(file), `${file} is not part of the built site`);
+      if (file.endsWith(".js") && file !== "service-worker.js") {
+        assert.ok(page.includes(`\n// ${file}\n`), `${file} is not joined into the page`);
+      } else if (file !== "style.css") {
+        assert.ok(served.has(file), `${file} is not part of the built site`);
+      }
     }
     const rule = /^[^/\s][^{]*\{/m.exec(await readFile(path.join(source, "style.css"), "utf8"))[0];
-    assert.ok((await built("index.html")).includes(rule), rule);
+    assert.ok(page.includes(rule), rule);
+  });
+
+  test("the tests' root: the site, its policy allowing scripts of its origin, and the modules beside it", async () => {
+    const site = await readdir(siteDir);
+    const modules = (await readdir(source)).filter((file) => file.endsWith(".js") && file !== "service-worker.js");
+    assert.deepEqual((await readdir(testRoot)).sort(), [...site, ...modules, "calc.mjs"].sort());
+    for (const file of modules) {
+      assert.equal(await readFile(path.join(testRoot, file), "utf8"), await readFile(path.join(source, file), "utf8"), file);
+    }
+    assert.match(await readFile(path.join(testRoot, "calc.mjs"), "utf8"), /export default createCalc/);
+    const page = await built("index.html");
+    assert.doesNotMatch(page, /script-src[^;]*'self'/);
+    assert.equal(await readFile(path.join(testRoot, "index.html"), "utf8"), page.replace("script-src ", "script-src 'self' "));
+    for (const file of site.filter((name) => name.endsWith(".png") || name.startsWith("icon.svg") || name.startsWith("manifest"))) {
+      assert.ok((await readFile(path.join(testRoot, file))).equals(await readFile(path.join(siteDir, file))), file);
+    }
   });
 
   test("the modules are joined each after the modules it imports", async () => {
@@ -147,10 +174,23 @@ describe("the project's server", () => {
   }
 
   test("types of the site's files", async () => {
-    const types = [["", "text/html"], ["service-worker.js", "text/javascript"], ["calc.mjs", "text/javascript"],
+    const types = [["", "text/html"], ["service-worker.js", "text/javascript"],
       ["manifest.webmanifest", "application/manifest+json"], ["icon.svg", "image/svg+xml"], ["icon-192.png", "image/png"]];
     for (const [file, type] of types) {
       assert.equal((await fetchRaw(server.url + file, { "Accept-Encoding": "br" })).headers["content-type"], type, file);
+    }
+  });
+
+  test("the modules of the tests' root as JavaScript, which a module import requires", async () => {
+    const root = await serve(testRoot);
+    try {
+      for (const file of ["calc.mjs", "form.js"]) {
+        const response = await fetchRaw(root.url + file, { "Accept-Encoding": "br" });
+        assert.equal(response.status, 200, file);
+        assert.equal(response.headers["content-type"], "text/javascript", file);
+      }
+    } finally {
+      await root.close();
     }
   });
 

@@ -10,7 +10,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { siteDir } from "./server.js";
+import { siteDir, testRoot } from "./server.js";
 
 const LEGACY = /\((try|catch|catch_all|delegate|rethrow)\b/g;
 
@@ -33,7 +33,7 @@ async function legacyInstructions(wasm) {
 test("the page's module and the calculation's module hold no legacy exception handling", async () => {
   // The page's own build, its .wasm beside it, and calc.mjs, the .wasm in it as base64.
   const page = await readFile(path.join(siteDir, "../single-parts/calc_single.wasm"));
-  const module = await readFile(path.join(siteDir, "calc.mjs"), "utf8");
+  const module = await readFile(path.join(testRoot, "calc.mjs"), "utf8");
   const base64 = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(module);
   assert.ok(base64, "calc.mjs carries no .wasm");
   assert.deepEqual(await legacyInstructions(page), {});
