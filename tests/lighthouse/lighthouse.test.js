@@ -9,32 +9,38 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
 import lighthouse from "lighthouse";
+import { CHROMIUM_FLAGS } from "../web/chromium_flags.js";
 import { serve } from "../web/server.js";
 
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
 // Chromium with its DevTools port open for Lighthouse: { port, close() }.
+// The port is the one Chromium names on stderr once it listens.
 async function chromiumWithPort() {
   const profile = await mkdtemp(path.join(tmpdir(), "ueberholen-lighthouse-"));
-  const chromium = spawn(process.env.CHROMIUM ?? "chromium", [
-    "--headless", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank",
-  ], { stdio: "ignore" });
+  const chromium = spawn(process.env.CHROMIUM ?? "chromium", ["--headless", ...CHROMIUM_FLAGS,
+    `--user-data-dir=${profile}`, "--remote-debugging-port=0", "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
   const stop = () => chromium.kill();
   process.on("exit", stop);
-  let port;
-  for (let tries = 0; port === undefined; tries++) {
-    if (chromium.exitCode !== null || tries === 600) throw new Error("Chromium opened no DevTools port in 30 s");
-    port = await readFile(path.join(profile, "DevToolsActivePort"), "utf8")
-      .then((text) => Number(text.split("\n")[0])).catch(() => undefined);
-    if (port === undefined) await sleep(50);
-  }
+  chromium.stderr.setEncoding("utf8");
+  const port = await new Promise((resolve, reject) => {
+    let output = "";
+    const read = (chunk) => {
+      output += chunk;
+      const found = /^DevTools listening on ws:\/\/[^:/]+:(\d+)\//m.exec(output);
+      if (!found) return;
+      chromium.stderr.off("data", read);
+      // Read on, so that a full pipe never holds Chromium up.
+      chromium.stderr.resume();
+      resolve(Number(found[1]));
+    };
+    chromium.stderr.on("data", read);
+    chromium.on("exit", () => reject(new Error(`Chromium opened no DevTools port: ${output.slice(-2000)}`)));
+  });
   return {
     port,
     close: async () => {

@@ -22,6 +22,7 @@
 import { execFileSync } from "node:child_process";
 import { after, before, describe } from "node:test";
 import puppeteer from "puppeteer-core";
+import { CHROMIUM_FLAGS } from "./chromium_flags.js";
 import { serve, siteDir } from "./server.js";
 
 export { serve, siteDir, singleFile, testRoot } from "./server.js";
@@ -38,9 +39,6 @@ function findProgram(names) {
   throw new Error(`none of ${names.join(", ")} is on PATH`);
 }
 
-// Chromium will not start as root with its sandbox; any other user keeps it.
-const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-
 // Launches `engine` ("chromium" or "firefox") with the browser's languages
 // set to `locale`, as a user sets them, so that navigator.languages, the
 // Accept-Language header and the languages' number formats all agree.
@@ -55,10 +53,7 @@ export function launch(engine, { locale = "de-DE", profile, prefs = {}, args = [
       headless: true,
       userDataDir: profile,
       dumpio,
-      // Without the network services a closed machine cannot reach.
-      args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--no-first-run", "--disable-dev-shm-usage", `--lang=${locale}`,
-        `--accept-lang=${locale}`, ...rootOnly, ...args],
+      args: [...CHROMIUM_FLAGS, `--lang=${locale}`, `--accept-lang=${locale}`, ...args],
     });
   }
   if (engine === "firefox") {
