@@ -2,7 +2,8 @@
 """Serves a folder of static files on 127.0.0.1 the way a production web
 server does: HTTP/1.1 with persistent connections, each connection on a
 thread of its own, every response sent as soon as it is written,
-compressed, and with a cache lifetime.
+compressed, and with the headers by which a browser asks again whether
+its copy is current.
 
 python3 -m http.server speaks HTTP/1.0 and closes the connection after
 each response, so a browser opens a new connection for every file of a
@@ -12,8 +13,8 @@ hold a response's body back until the client acknowledged its headers
 
 Compression: where the build wrote FILE.br or FILE.gz beside FILE and the
 browser accepts that encoding, the copy is sent (brotli first), as
-nginx's gzip_static does. Cache lifetime: none ("no-cache", so the browser
-asks again each time and a 304 answers when nothing changed). The site's
+nginx's gzip_static does. Caching: "no-cache" with an ETag, so the browser
+asks again each time and a 304 answers when nothing changed. The site's
 files keep their names from version to version, and its service worker
 keeps them itself; a lifetime in the browser's cache would only hand the
 worker an old copy when it fetches a new version.
@@ -117,4 +118,5 @@ def main():
         server.server_close()
 
 
-main()
+if __name__ == "__main__":
+    main()

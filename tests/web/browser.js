@@ -79,14 +79,11 @@ export function launch(engine, { locale = "de-DE", profile, prefs = {}, args = [
   throw new Error(`unknown engine ${engine}`);
 }
 
-// The tests need puppeteer-core 24.10.0 or later: before it, each CDP
-// session numbered its commands from 1 beside the connection's own numbers.
-// As a context closes, the page's service worker can attach and go at once;
-// the command puppeteer-core then sends on its session comes back from
-// Chromium without the session ("Session with given id not found") and was
-// taken as the reply to the connection's command of the same number, such
-// as the next test's Target.createBrowserContext. With one numbering for
-// all sessions such a reply matches no command.
+// puppeteer-core is held at 24.10.0 or later (package.json): its sessions
+// share the connection's command numbers, so that Chromium's answer on the
+// session of a service worker that went as its context closed ("Session
+// with given id not found") matches no other command, such as the next
+// test's Target.createBrowserContext.
 
 // One engine's browsers for a test file, one per locale, each launched
 // when first asked for: { name, url (the served folder), browser(locale) }.
