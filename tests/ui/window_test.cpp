@@ -3,6 +3,7 @@
 // screen, the colours of the notice and of the focus, the views the buttons
 // switch between, an edit after "Rechnen", the calculations with a comma
 // and with a dot, the errors, and the keyboard.
+#include <QFile>
 #include <QFocusFrame>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +47,84 @@ const char* const kWindowed[] = {"E_v1", "E_v2", "E_L1", "E_L2", "Rechnen", "Cle
 
 // What the error display was given (the test program's title as caption).
 const QString kCaption = QStringLiteral("ui_window_test");
+
+// The regional settings the window starts with (main()): a comma as the
+// decimal separator, whatever the environment of the test run says.
+const char* const kStartLocale = "de_DE";
+
+// A row of what "Rechnen" does, as the page's test has it too: a line of
+// UEBERHOLEN_FORM_ROWS (the file's header gives its columns).
+struct FormRow {
+    QString name;
+    QString locale;  // QLocale's name
+    QStringList texts;
+    QString fields;
+    QString view;
+    QString box;  // empty where no error box opens
+};
+
+// A column's text: \uXXXX stands for that UTF-16 code unit.
+QString unescaped(const QString& column) {
+    static const QRegularExpression escape(QStringLiteral(R"(\\u([0-9a-fA-F]{4})|\\)"));
+    QString text;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : escape.globalMatch(column)) {
+        if (!match.hasCaptured(1)) {
+            qFatal("%s: a lone backslash in %s", UEBERHOLEN_FORM_ROWS, qPrintable(column));
+        }
+        text += QStringView(column).sliced(done, match.capturedStart() - done);
+        text += QChar(match.captured(1).toUShort(nullptr, 16));
+        done = match.capturedEnd();
+    }
+    text += QStringView(column).sliced(done);
+    return text;
+}
+
+QList<FormRow> formRows() {
+    QFile file(QStringLiteral(UEBERHOLEN_FORM_ROWS));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", UEBERHOLEN_FORM_ROWS);
+    const std::pair<QLatin1String, QString> views[] = {
+        {QLatin1String("result view"), kResultView},
+        {QLatin1String("no-overtaking view"), kNoOvertakingView}};
+    QList<FormRow> rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList columns = line.split(u'\t');
+        if (columns.size() != 6) {
+            qFatal("%s: not six columns: %s", UEBERHOLEN_FORM_ROWS, qPrintable(line));
+        }
+        FormRow row;
+        row.name = unescaped(columns[0]);
+        row.locale = QString(columns[1]).replace(u'-', u'_');
+        for (const QString& text : columns[2].split(u'|')) row.texts << unescaped(text);
+        row.fields = unescaped(columns[3]);
+        for (const auto& [name, view] : views) {
+            if (columns[4] == name) row.view = view;
+        }
+        if (row.view.isEmpty()) {
+            qFatal("%s: no such view: %s", UEBERHOLEN_FORM_ROWS, qPrintable(line));
+        }
+        if (columns[5] != u"-") row.box = unescaped(columns[5]);
+        rows << row;
+    }
+    return rows;
+}
+
+// The rows that open an error box (faults) or those that do not, as the
+// data of a test.
+void addFormRows(bool faults) {
+    QTest::addColumn<QString>("locale");  // empty: as the window started
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("fieldsAfter");
+    QTest::addColumn<QString>("viewAfter");
+    QTest::addColumn<QString>("box");
+    for (const FormRow& row : formRows()) {
+        if (row.box.isEmpty() == faults) continue;
+        QTest::newRow(row.name.toUtf8().constData())
+            << (row.locale == QLatin1String(kStartLocale) ? QString() : row.locale) << row.texts
+            << row.fields << row.view << row.box;
+    }
+}
 
 // The palettes the window meets: Fusion's own, and the one the toolkit's
 // GTK theme gives for Adwaita:dark (QT_QPA_PLATFORMTHEME=gtk3
@@ -542,54 +622,7 @@ void WindowTest::focusMark() {
 
 // ---- the buttons ----------------------------------------------------------
 
-void WindowTest::calculations_data() {
-    QTest::addColumn<QString>("locale");  // empty: as the window started
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QString>("fieldsAfter");
-    QTest::addColumn<QString>("viewAfter");
-
-    struct Case {
-        const char* name;
-        QStringList texts;  // with a comma
-        const char* fieldsAfter;
-        const QString& view;
-    };
-    const Case cases[] = {
-        {"start values", {"100", "105", "15", "15"}, "100|105|15|15|2782,50|95,40", kResultView},
-        {"faster first, exchanged", {"105", "100", "15", "20"}, "100|105|20|15|2887,50|99,00",
-         kResultView},
-        {"fractional length", {"80", "100", "18", "4,5"}, "80|100|18|4,5|562,50|20,25",
-         kResultView},
-        {"exchange written back in general format", {"120", "100", "7,5", "16,5"},
-         "100|120|16,5|7,5|804,00|24,12", kResultView},
-        {"zero speed", {"0", "100", "5", "5"}, "0|100|5|5|60,00|2,16", kResultView},
-        {"equal speeds", {"50", "50", "10", "10"}, "50|50|10|10||", kNoOvertakingView},
-        {"4,50 written back as 4,5", {"105", "100", "4,50", "15"}, "100|105|15|4,5|2562,00|87,84",
-         kResultView},
-        {"100 and 100,0 are equal", {"100", "100,0", "15", "15"}, "100|100,0|15|15||",
-         kNoOvertakingView},
-        {"blanks, sign and exponent kept as typed", {" +1E2 ", "105", "15", "15"},
-         " +1E2 |105|15|15|2782,50|95,40", kResultView},
-        {"result fields are not read", {"100", "105", "15", "15", "abc", "<b>"},
-         "100|105|15|15|2782,50|95,40", kResultView},
-        {"result fields hidden as typed", {"50", "50", "10", "10", "abc", "x"},
-         "50|50|10|10|abc|x", kNoOvertakingView},
-    };
-    for (const Case& c : cases) {
-        QTest::addRow("%s, comma", c.name) << QString() << c.texts
-                                           << QString::fromUtf8(c.fieldsAfter) << c.view;
-    }
-    for (const Case& c : cases) {
-        QStringList texts = c.texts;
-        for (QString& text : texts) text.replace(u',', u'.');
-        QTest::addRow("%s, dot", c.name) << "en_US" << texts
-                                         << QString::fromUtf8(c.fieldsAfter).replace(u',', u'.')
-                                         << c.view;
-    }
-    QTest::newRow("fractional length, Arabic separator")
-        << "ar_EG" << QStringList{"80", "100", "18", "4\u066b5"}
-        << "80|100|18|4\u066b5|562\u066b50|20\u066b25" << kResultView;
-}
+void WindowTest::calculations_data() { addFormRows(false); }
 
 void WindowTest::calculations() {
     QFETCH(QString, locale);
@@ -716,65 +749,22 @@ void WindowTest::editAfterRechnen() {
 
 // ---- errors ---------------------------------------------------------------
 
-void WindowTest::faults_data() {
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("fieldsAfter");
-
-    QTest::newRow("letters in E_v1")
-        << QStringList{"abc", "105", "15", "15"}
-        << "'\u2068abc\u2069' ist kein gültiger Gleitkommawert." << "abc|105|15|15||";
-    QTest::newRow("dot with a comma separator, lengths not examined")
-        << QStringList{"100", "12.5", "x", "y"}
-        << "'\u206812.5\u2069' ist kein gültiger Gleitkommawert." << "100|12.5|x|y||";
-    QTest::newRow("empty E_L2")
-        << QStringList{"100", "105", "15", ""}
-        << "'\u2068\u2069' ist kein gültiger Gleitkommawert." << "100|105|15|||";
-    QTest::newRow("blanks named in the message")
-        << QStringList{"100", "105", " 1 5 ", "15"}
-        << "'\u2068 1 5 \u2069' ist kein gültiger Gleitkommawert." << "100|105| 1 5 |15||";
-    QTest::newRow("beyond binary64, rest not examined")
-        << QStringList{"1E400", "105", "x", "15"}
-        << "Gleitkommaüberlauf." << "1E400|105|x|15||";
-    QTest::newRow("equal in m/s after an exchange, written back")
-        << QStringList{"5E-324", "0", "1", "2"}
-        << "Gleitkommadivision durch Null." << "0|4,94065645841247E-324|2|1||";
-    QTest::newRow("equal in m/s, no distance")
-        << QStringList{"0", "5E-324", "0", "0"}
-        << "Ungültige Gleitkommaoperation." << "0|5E-324|0|0||";
-    QTest::newRow("bold markup")
-        << QStringList{"<b>x</b>", "105", "15", "15"}
-        << "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert." << "<b>x</b>|105|15|15||";
-    // The user's text stands in a bidi isolate and shows its controls.
-    QTest::newRow("Hebrew cannot turn the sentence right-to-left")
-        << QStringList{"\u05e9\u05dc\u05d5\u05dd", "105", "15", "15"}
-        << "'\u2068\u05e9\u05dc\u05d5\u05dd\u2069' ist kein gültiger Gleitkommawert."
-        << "\u05e9\u05dc\u05d5\u05dd|105|15|15||";
-    QTest::newRow("right-to-left override cannot mirror the sentence")
-        << QStringList{"\u202e12", "105", "15", "15"}
-        << "'\u2068\u202e12\u2069' ist kein gültiger Gleitkommawert."
-        << "\u202e12|105|15|15||";
-    QTest::newRow("NUL cannot cut the message")
-        << QStringList{QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8"), "105", "15", "15"}
-        << "'\u20687\u24008\u2069' ist kein gültiger Gleitkommawert."
-        << QStringLiteral("7") + QChar(u'\0') + QStringLiteral("8|105|15|15||");
-    QTest::newRow("image markup")
-        << QStringList{"100", "<img src=\"file:///nonexistent/x.png\">", "15", "15"}
-        << "'\u2068<img src=\"file:///nonexistent/x.png\">\u2069' ist kein gültiger Gleitkommawert."
-        << "100|<img src=\"file:///nonexistent/x.png\">|15|15||";
-}
+void WindowTest::faults_data() { addFormRows(true); }
 
 void WindowTest::faults() {
+    QFETCH(QString, locale);
     QFETCH(QStringList, texts);
-    QFETCH(QString, message);
     QFETCH(QString, fieldsAfter);
+    QFETCH(QString, viewAfter);
+    QFETCH(QString, box);
+    if (!locale.isEmpty()) useLocale(locale);
     enter(texts);
     press("Rechnen");
-    QCOMPARE(errors_, QStringList{message});
+    QCOMPARE(errors_, QStringList{box});
     QCOMPARE(captions_, QStringList{kCaption});
     // What was done before the error stays done: the buttons have changed,
     // the result rows are as they were.
-    QCOMPARE(view(), kResultView);
+    QCOMPARE(view(), viewAfter);
     QCOMPARE(fields(), fieldsAfter);
 }
 
@@ -1079,9 +1069,7 @@ void WindowTest::localeReadAtStart() {
 }
 
 int main(int argc, char* argv[]) {
-    // The regional settings the window starts with: a comma as the decimal
-    // separator, whatever the environment of the test run says.
-    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("LC_ALL", QByteArray(kStartLocale) + ".UTF-8");
     const auto screen = useOffscreenScreen(QSize(1366, 768));
     Application application(argc, argv);
     WindowTest test;

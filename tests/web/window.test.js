@@ -6,6 +6,7 @@ import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { fill, forEachEngine, hold, nextFrame, openPage, press, role } from "./browser.js";
+import { widgets } from "./form_file.js";
 
 const FIELDS = ["E_v1", "E_v2", "E_L1", "E_L2", "E_w", "E_t"];
 const FIELD_NAMES = [
@@ -16,14 +17,6 @@ const FIELD_NAMES = [
   "Überholweg in m :",
   "Überholzeit in s :",
 ];
-// The window's start values, from its form file: the page's markup must
-// give the same.
-const FORM_FILE = readFileSync(new URL("../../ui/Unit1.ui", import.meta.url), "utf8");
-const windowStart = (name) => {
-  const widget = new RegExp(`<widget class="QLineEdit" name="${name}">([\\s\\S]*?)</widget>`).exec(FORM_FILE);
-  assert.ok(widget, name);
-  return /<property name="text">\s*<string[^>]*>([^<]*)<\/string>/.exec(widget[1])?.[1] ?? "";
-};
 const NOTICE = "Kein Überholen möglich !";
 const ENTRY_VIEW = "Rechnen Ende Label8 Label9 E_w E_t";
 const RESULT_VIEW = "Clear Ende Label8 Label9 E_w E_t";
@@ -32,6 +25,27 @@ const NO_OVERTAKING_VIEW = "Clear Ende Panel1";
 // name finds its button (a query of Firefox's accessibility tree costs
 // a third of a second, one by id nothing).
 const BUTTONS = { "Rechnen": "#Rechnen", "Neue Werte": "#Clear", "Ende": "#Ende", "OK": "#ErrorOk" };
+
+// What Rechnen does, as the window's test has it too (tests/form_rows.txt):
+// { name, locale, texts, fields, view, box } with box null where no error
+// box opens.
+const VIEWS = { "result view": RESULT_VIEW, "no-overtaking view": NO_OVERTAKING_VIEW };
+const unescapeRow = (text) => text.replace(/\\u([0-9a-fA-F]{4})|\\/g, (escape, unit) => {
+  assert.ok(unit, `a lone backslash in ${text}`);
+  return String.fromCharCode(parseInt(unit, 16));
+});
+const ROWS = readFileSync(new URL("../form_rows.txt", import.meta.url), "utf8").split("\n")
+  .filter((line) => line !== "" && !line.startsWith("#"))
+  .map((line) => {
+    const columns = line.split("\t");
+    assert.equal(columns.length, 6, line);
+    const [name, locale, inputs, fields, view, box] = columns;
+    assert.ok(view in VIEWS, line);
+    return { name: unescapeRow(name), locale, texts: inputs.split("|").map(unescapeRow), fields: unescapeRow(fields),
+      view: VIEWS[view], box: box === "-" ? null : unescapeRow(box) };
+  });
+const CALCULATIONS = ROWS.filter((row) => row.box === null);
+const FAULTS = ROWS.filter((row) => row.box !== null);
 
 forEachEngine((engine) => {
   // The page of one case, with what the window's test reads of the window.
@@ -90,7 +104,8 @@ forEachEngine((engine) => {
     test("start values, entry view, title, accessible names", async () => {
       const f = await form();
       assert.equal(await f.fields(), "100|105|15|15||");
-      assert.equal(await f.fields(), FIELDS.map(windowStart).join("|"));
+      // The window's start values, from its form file.
+      assert.equal(await f.fields(), FIELDS.map((id) => widgets.get(id).text).join("|"));
       assert.equal(await f.view(), ENTRY_VIEW);
       assert.equal(await f.page.title(), "Form1");
       assert.equal(await f.page.$eval("html", (html) => html.lang), "de");
@@ -113,33 +128,8 @@ forEachEngine((engine) => {
     });
   });
 
-  const CALCULATIONS = [
-    ["start values", ["100", "105", "15", "15"], "100|105|15|15|2782,50|95,40", RESULT_VIEW],
-    ["faster first, exchanged", ["105", "100", "15", "20"], "100|105|20|15|2887,50|99,00", RESULT_VIEW],
-    ["fractional length", ["80", "100", "18", "4,5"], "80|100|18|4,5|562,50|20,25", RESULT_VIEW],
-    ["exchange written back in general format", ["120", "100", "7,5", "16,5"],
-      "100|120|16,5|7,5|804,00|24,12", RESULT_VIEW],
-    ["zero speed", ["0", "100", "5", "5"], "0|100|5|5|60,00|2,16", RESULT_VIEW],
-    ["equal speeds", ["50", "50", "10", "10"], "50|50|10|10||", NO_OVERTAKING_VIEW],
-    ["4,50 written back as 4,5", ["105", "100", "4,50", "15"], "100|105|15|4,5|2562,00|87,84", RESULT_VIEW],
-    ["100 and 100,0 are equal", ["100", "100,0", "15", "15"], "100|100,0|15|15||", NO_OVERTAKING_VIEW],
-    ["blanks, sign and exponent kept as typed", [" +1E2 ", "105", "15", "15"],
-      " +1E2 |105|15|15|2782,50|95,40", RESULT_VIEW],
-    ["result fields are not read", ["100", "105", "15", "15", "abc", "<b>"],
-      "100|105|15|15|2782,50|95,40", RESULT_VIEW],
-    ["result fields hidden as typed", ["50", "50", "10", "10", "abc", "x"], "50|50|10|10|abc|x",
-      NO_OVERTAKING_VIEW],
-  ];
-
   describe("Rechnen", () => {
-    const rows = [
-      ...CALCULATIONS.map(([name, texts, fields, view]) => [`${name}, comma`, "de-DE", texts, fields, view]),
-      ...CALCULATIONS.map(([name, texts, fields, view]) => [`${name}, dot`, "en-US",
-        texts.map((t) => t.replaceAll(",", ".")), fields.replaceAll(",", "."), view]),
-      ["fractional length, Arabic separator", "ar-EG", ["80", "100", "18", "4\u066b5"],
-        "80|100|18|4\u066b5|562\u066b50|20\u066b25", RESULT_VIEW],
-    ];
-    for (const [name, locale, texts, fieldsAfter, viewAfter] of rows) {
+    for (const { name, locale, texts, fields: fieldsAfter, view: viewAfter } of CALCULATIONS) {
       test(name, async () => {
         const f = await form(locale);
         await f.enter(texts);
@@ -237,34 +227,9 @@ forEachEngine((engine) => {
   });
 
   describe("errors", () => {
-    const rows = [
-      ["letters in E_v1", ["abc", "105", "15", "15"], "'\u2068abc\u2069' ist kein gültiger Gleitkommawert.",
-        "abc|105|15|15||"],
-      ["dot with a comma separator, lengths not examined", ["100", "12.5", "x", "y"],
-        "'\u206812.5\u2069' ist kein gültiger Gleitkommawert.", "100|12.5|x|y||"],
-      ["empty E_L2", ["100", "105", "15", ""], "'\u2068\u2069' ist kein gültiger Gleitkommawert.", "100|105|15|||"],
-      ["blanks named in the message", ["100", "105", " 1 5 ", "15"],
-        "'\u2068 1 5 \u2069' ist kein gültiger Gleitkommawert.", "100|105| 1 5 |15||"],
-      ["beyond binary64, rest not examined", ["1E400", "105", "x", "15"], "Gleitkommaüberlauf.",
-        "1E400|105|x|15||"],
-      ["equal in m/s after an exchange, written back", ["5E-324", "0", "1", "2"],
-        "Gleitkommadivision durch Null.", "0|4,94065645841247E-324|2|1||"],
-      ["equal in m/s, no distance", ["0", "5E-324", "0", "0"], "Ungültige Gleitkommaoperation.",
-        "0|5E-324|0|0||"],
-      ["bold markup", ["<b>x</b>", "105", "15", "15"], "'\u2068<b>x</b>\u2069' ist kein gültiger Gleitkommawert.",
-        "<b>x</b>|105|15|15||"],
-      ["Hebrew cannot turn the sentence right-to-left", ["\u05e9\u05dc\u05d5\u05dd", "105", "15", "15"],
-        "'\u2068\u05e9\u05dc\u05d5\u05dd\u2069' ist kein gültiger Gleitkommawert.",
-        "\u05e9\u05dc\u05d5\u05dd|105|15|15||"],
-      ["right-to-left override cannot mirror the sentence", ["\u202e12", "105", "15", "15"],
-        "'\u2068\u202e12\u2069' ist kein gültiger Gleitkommawert.", "\u202e12|105|15|15||"],
-      ["image markup", ["100", "<img src=\"file:///nonexistent/x.png\">", "15", "15"],
-        "'\u2068<img src=\"file:///nonexistent/x.png\">\u2069' ist kein gültiger Gleitkommawert.",
-        "100|<img src=\"file:///nonexistent/x.png\">|15|15||"],
-    ];
-    for (const [name, texts, message, fieldsAfter] of rows) {
+    for (const { name, locale, texts, fields: fieldsAfter, view: viewAfter, box: message } of FAULTS) {
       test(name, async () => {
-        const f = await form();
+        const f = await form(locale);
         await f.enter(texts);
         await f.button("Rechnen").click();
         const box = await f.page.waitForSelector("#ErrorBox[open]");
@@ -273,7 +238,7 @@ forEachEngine((engine) => {
         await f.page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
         await f.button("OK").click();
         assert.equal(await box.evaluate((dialog) => dialog.open), false);
-        assert.equal(await f.view(), RESULT_VIEW);
+        assert.equal(await f.view(), viewAfter);
         assert.equal(await f.fields(), fieldsAfter);
         // The box has gone: the form takes input again.
         await f.button("Neue Werte").click();
