@@ -40,8 +40,13 @@ web="$root/build-web"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web -j "$jobs"
+# The page under Orca runs after the others rather than beside their
+# browsers: beside them Chromium's accessibility events came so late that
+# Orca did not present the error box.
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error &&
-  UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" node --test)
+  export UEBERHOLEN_SITE="$web/site" UEBERHOLEN_NATIVE_FIELD_SETS="$build/tests/web/web_field_sets" &&
+  node --test $(ls ./*.test.js | grep -vx './screen_reader.test.js') &&
+  node --test ./screen_reader.test.js)
 # Lighthouse's mobile audit of the served site, in its own npm folder so
 # that it runs alone: its performance score counts the page's main-thread
 # time, which the page tests' browsers running beside it would inflate.

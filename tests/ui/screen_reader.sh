@@ -235,7 +235,7 @@ web_page() {
   [[ $(spoken_count "$name1 entry") -gt 0 ]] || fail "E_v1 never had the focus"
 
   press ctrl+a
-  xdotool type --delay 50 abc
+  type_text abc
   press Tab Tab Tab
   expect_after Tab "Rechnen on Tab" "Rechnen"
 
