@@ -1,6 +1,7 @@
 // The site around the form: the decimal separator of the browser's
-// languages, the layout at the designed size and on a narrow screen, the
-// safety rules, the installable and offline app, and the single file.
+// languages, the window's form file in the page's texts and design, the
+// layout at the designed size and on a narrow screen, the safety rules,
+// the installable and offline app, and the single file.
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -12,6 +13,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { fill, forEachEngine, launch, openPage, serve, singleFile, siteDir, watch } from "./browser.js";
+import { form, widgets } from "./form_file.js";
 
 const results = (page) => page.evaluate(() => `${document.getElementById("E_w").value}|${document.getElementById("E_t").value}`);
 
@@ -42,6 +44,36 @@ async function slowServer() {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
 }
+
+// The design, from the window's form file: each control's place and size
+// from the top left corner of the client area. The window sizes each
+// caption to its text and moves the row captions so that they end where
+// the form file ends them (Unit1.cpp: sizeCaptions, kCaptionRight); the
+// page places those by their right edge and the title by its bottom edge
+// (style.css).
+const ROW_CAPTIONS = ["Label3", "Label4", "Label8", "Label9"];
+const isCaption = (name) => /^Label\d+$/.test(name);
+// Character heights in pixels, which the window's code gives (applyFonts)
+// rather than its form file: the captions', and the form's for the rest.
+const FONTS = { Form1: 11, Label1: 32, Label2: 24, Label3: 16, Label4: 16, Label5: 24, Label6: 16, Label7: 16,
+  Label8: 16, Label9: 16, Label10: 13 };
+const GEOMETRY = [...widgets].filter(([name]) => !isCaption(name))
+  .map(([name, { x, y, width, height }]) => [name, x, y, width, height]);
+// Captions by where they start (left) or end (right, the row captions),
+// their tops and their character heights.
+const CAPTIONS = [...widgets].filter(([name]) => isCaption(name)).map(([name, { x, y, width }]) =>
+  (ROW_CAPTIONS.includes(name) ? [name, "right", x + width, y, FONTS[name]] : [name, "left", x, y, FONTS[name]]));
+// The custom properties of style.css that carry the design, by element,
+// as the page declares them.
+const DESIGN_PROPERTIES = ["--x", "--y", "--w", "--h", "--r", "--b", "--f", "--width", "--height", "--font"];
+const declared = (values) => Object.fromEntries(Object.entries(values).map(([name, value]) => [name, String(value)]));
+const DESIGN = Object.fromEntries([...widgets].map(([name, { x, y, width, height }]) => {
+  if (!isCaption(name)) return [name, declared({ "--x": x, "--y": y, "--w": width, "--h": height })];
+  const across = ROW_CAPTIONS.includes(name) ? { "--r": x + width } : { "--x": x };
+  const down = name === "Label1" ? { "--b": y + height } : { "--y": y };
+  return [name, declared({ ...across, ...down, "--f": FONTS[name] })];
+}));
+DESIGN.Form1 = declared({ "--width": form.width, "--height": form.height, "--font": FONTS.Form1 });
 
 forEachEngine((engine) => {
   describe("start", () => {
@@ -119,21 +151,34 @@ forEachEngine((engine) => {
     });
   });
 
-  // The designed geometry of the form's controls, from the top left corner of
-  // its client area.
-  const GEOMETRY = [
-    ["E_v1", 288, 152, 121, 21], ["E_v2", 480, 152, 121, 21], ["E_L1", 288, 208, 121, 21],
-    ["E_L2", 480, 208, 121, 21], ["Rechnen", 104, 376, 75, 25], ["Clear", 328, 376, 75, 25],
-    ["Ende", 552, 376, 75, 25], ["E_w", 288, 272, 121, 21], ["E_t", 288, 312, 121, 21],
-    ["Panel1", 264, 280, 169, 33],
-  ];
-  // Captions by where they start (left) or end (right, the row captions).
-  const CAPTIONS = [
-    ["Label1", "left", 230, 8, 32], ["Label2", "left", 296, 72, 24], ["Label3", "right", 258, 152, 16],
-    ["Label4", "right", 258, 208, 16], ["Label5", "left", 472, 72, 24], ["Label6", "left", 320, 112, 16],
-    ["Label7", "left", 496, 112, 16], ["Label8", "right", 258, 312, 16], ["Label9", "right", 258, 272, 16],
-    ["Label10", "left", 218, 48, 13],
-  ];
+  describe("the form file", () => {
+    test("the captions, the buttons, the notice and the title are the form file's texts", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url);
+      // The fields' start values: window.test.js.
+      const names = [...widgets.keys()].filter((name) => widgets.get(name).kind !== "QLineEdit");
+      assert.deepEqual(await page.evaluate((ids) => [document.title,
+        ...ids.map((id) => document.getElementById(id).textContent)], names),
+      [form.title, ...names.map((name) => widgets.get(name).text)]);
+      assert.deepEqual(problems, []);
+      await close();
+    });
+
+    test("the design's custom properties are the form file's geometry", async () => {
+      const { page, problems, close } = await openPage(engine, engine.url);
+      // Each element's own values, not those it inherits.
+      const own = await page.evaluate((names) => Object.fromEntries([...document.querySelectorAll("[id]")]
+        .map((element) => {
+          const style = getComputedStyle(element);
+          const inherited = element.parentElement ? getComputedStyle(element.parentElement) : null;
+          return [element.id, Object.fromEntries(names.map((name) => [name, style.getPropertyValue(name).trim()])
+            .filter(([name, value]) => value !== "" && value !== inherited?.getPropertyValue(name).trim()))];
+        })
+        .filter(([, values]) => Object.keys(values).length > 0)), DESIGN_PROPERTIES);
+      assert.deepEqual(own, DESIGN);
+      assert.deepEqual(problems, []);
+      await close();
+    });
+  });
 
   describe("layout", () => {
     // A desktop with a mouse: the design at its own size, at the window's
