@@ -111,7 +111,8 @@ QList<FormRow> formRows() {
 }
 
 // The rows that open an error box (faults) or those that do not, as the
-// data of a test.
+// data of a test; a row in the start locale runs in the window as it
+// started, with no change of locale.
 void addFormRows(bool faults) {
     QTest::addColumn<QString>("locale");  // empty: as the window started
     QTest::addColumn<QStringList>("texts");
