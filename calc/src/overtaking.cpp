@@ -27,15 +27,27 @@ constexpr detail::Divisor kKmhPerMsDivisor = detail::divisorOf(kKmhPerMs);
 
 }  // namespace
 
-OvertakingInput readInput(std::string_view v1, std::string_view v2,
-                          std::string_view L1, std::string_view L2,
-                          std::string_view separator) {
+namespace {
+
+// readInput's body, inlined into the road as well: clang otherwise leaves
+// it a call there (BM_Exact/exchange).
+UEBERHOLEN_INLINE OvertakingInput readFields(std::string_view v1, std::string_view v2,
+                                             std::string_view L1, std::string_view L2,
+                                             std::string_view separator) {
     const detail::FieldReader read(separator);
     const double a = read(v1);
     const double b = read(v2);
     const double c = read(L1);
     const double d = read(L2);
     return OvertakingInput{a, b, c, d};
+}
+
+}  // namespace
+
+OvertakingInput readInput(std::string_view v1, std::string_view v2,
+                          std::string_view L1, std::string_view L2,
+                          std::string_view separator) {
+    return readFields(v1, v2, L1, L2, separator);
 }
 
 VehicleOrder orderVehicles(OvertakingInput& input, std::string_view separator) {
@@ -258,7 +270,7 @@ Calculation calculate(std::string_view v1, std::string_view v2, std::string_view
     // Only readInput raises here: computeOvertaking's errors are settled
     // in the list, after the order's texts are made.
     try {
-        OvertakingInput input = readInput(v1, v2, L1, L2, separator);
+        OvertakingInput input = readFields(v1, v2, L1, L2, separator);
         OvertakingOutcome outcome;
         std::exception_ptr failure;
         return {orderVehicles(input, separator), settle(input, outcome, failure),
