@@ -255,14 +255,20 @@ QString TForm1::outcomeAnnouncement(bool exchanged) const {
     return parts.join(QStringLiteral(", "));
 }
 
-void TForm1::InputEdited() {
-    if (!ui.Rechnen->isHidden()) return;
+// The result rows back in the notice's place, and "Neue Werte" no longer
+// describing a result.
+void TForm1::showResultRows() {
     ui.Clear->setAccessibleDescription(QString());
     ui.Panel1->hide();
     ui.Label8->show();
     ui.Label9->show();
     ui.E_w->show();
     ui.E_t->show();
+}
+
+void TForm1::InputEdited() {
+    if (!ui.Rechnen->isHidden()) return;
+    showResultRows();
     for (QLineEdit* result : {ui.E_w, ui.E_t}) {
         if (result->text() != QLatin1String(" ")) result->setText(QStringLiteral(" "));
     }
@@ -273,12 +279,7 @@ void TForm1::ClearClick() {
     ui.Rechnen->show();
     ui.Clear->hide();
     if (hadFocus) ui.Rechnen->setFocus(Qt::OtherFocusReason);
-    ui.Clear->setAccessibleDescription(QString());
-    ui.Panel1->hide();
-    ui.Label8->show();
-    ui.Label9->show();
-    ui.E_w->show();
-    ui.E_t->show();
+    showResultRows();
     ui.E_v1->setText(startValues_[0]);
     ui.E_v2->setText(startValues_[1]);
     ui.E_L1->setText(startValues_[2]);

@@ -60,6 +60,7 @@ private:
     // Label1 to Label10, the window's captions.
     std::array<QLabel*, 10> labels() const;
     void sizeCaptions();
+    void showResultRows();
     void nameFields();
     void readDecimalSeparator();
     void fitOuterSize();
