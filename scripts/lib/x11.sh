@@ -31,7 +31,7 @@ x11_limit=120
 # screen of that size (1024x768 if none is given), waits until it answers
 # and exports DISPLAY; the server's log is DIR/xvfb.log.
 x11_display() {
-  local dir=$1 size=${2:-1024x768} server deadline=$((SECONDS + x11_limit))
+  local dir=$1 size=${2:-1024x768} server
   # Xvfb writes its display number to fd 3 once it listens. It takes the
   # first number whose sockets it can bind, and the abstract socket among
   # them is what makes the number its own: that name lives in the network
@@ -48,39 +48,33 @@ x11_display() {
     </dev/null >"$dir/xvfb.log" 2>&1 &
   server=$!
   pids+=("$server")
-  until [[ -s $dir/display ]]; do
-    if ! kill -0 "$server" 2>/dev/null || ((SECONDS >= deadline)); then
-      cat "$dir/xvfb.log" >&2
-      echo "Xvfb did not start" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
+  if ! x11_started "$server" x11_answers "$dir"; then
+    cat "$dir/xvfb.log" >&2
+    echo "Xvfb did not start or does not answer" >&2
+    return 1
+  fi
   export DISPLAY=":$(head -n 1 "$dir/display")"
-  until xdpyinfo >/dev/null 2>&1; do
-    if ! kill -0 "$server" 2>/dev/null || ((SECONDS >= deadline)); then
-      cat "$dir/xvfb.log" >&2
-      echo "Xvfb on $DISPLAY does not answer" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
+}
+
+# x11_answers DIR: whether the server that wrote its display number to
+# DIR/display has done so and answers a client.
+x11_answers() {
+  [[ -s $1/display ]] && DISPLAY=":$(head -n 1 "$1/display")" xdpyinfo >/dev/null 2>&1
 }
 
 # x11_window_manager DIR: starts openbox on DISPLAY and waits until it
 # manages the screen; its log is DIR/openbox.log.
 x11_window_manager() {
-  local manager deadline=$((SECONDS + x11_limit))
+  local manager
   openbox --sm-disable </dev/null >"$1/openbox.log" 2>&1 &
   manager=$!
   pids+=("$manager")
-  until [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]; do
-    if ! kill -0 "$manager" 2>/dev/null || ((SECONDS >= deadline)); then
-      echo "openbox did not start" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
+  x11_started "$manager" x11_managed || { echo "openbox did not start" >&2; return 1; }
+}
+
+# x11_managed: whether a window manager manages the screen of DISPLAY.
+x11_managed() {
+  [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]]
 }
 
 # x11_window PID XDOTOOL_SEARCH_ARGUMENT...: waits until a visible (mapped)
