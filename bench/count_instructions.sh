@@ -17,8 +17,8 @@ if [[ ${1:-} == --compiler=* ]]; then
   shift
 fi
 case $compiler in
-  gcc) cc=gcc cxx=g++ ;;
-  clang) cc=clang-14 cxx=clang++-14 ;;
+  gcc) cxx=g++ ;;
+  clang) cxx=clang++-14 ;;
   *) echo "usage: $0 [--compiler=gcc|clang] [ROW...]" >&2; exit 2 ;;
 esac
 rows=("$@")
@@ -28,11 +28,10 @@ if [[ ${#rows[@]} -eq 0 ]]; then
         BM_LeadingDigits)
 fi
 
-build="$root/build-count-$compiler"
-CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DUEBERHOLEN_HARDENING=OFF \
-  -DUEBERHOLEN_BUILD_UI=OFF -DUEBERHOLEN_BUILD_TESTS=OFF -DUEBERHOLEN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j 4 --target pipeline_bench >/dev/null
+# The tree of scripts/bench.sh's plain build, the preset bench-<compiler>.
+build="$root/build-bench-$compiler"
+(cd "$root" && cmake --preset "bench-$compiler" >/dev/null &&
+  cmake --build --preset "bench-$compiler" -j 4 >/dev/null)
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/ueberholen-count.XXXXXX")
 trap 'rm -rf "$out"' EXIT
