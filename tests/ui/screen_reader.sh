@@ -14,7 +14,7 @@
 # each key and for the speech it checks, up to a ceiling sized for a
 # heavily loaded machine. The
 # web page in Chromium (--web): the error box's title and message spoken
-# once as it appears, and "Neue Werte" spoken once OK has closed it. Exits
+# once as it appears, and "Neue Werte" spoken once Enter has closed it. Exits
 # 77 (skipped) where Orca cannot run: a package missing, another Orca
 # running for this user, or another run of this script holding the turn
 # for four minutes.
@@ -191,6 +191,16 @@ type_text() {
 }
 passed=0
 
+# Waits, up to the ceiling, for Orca to present a focus since line $mark:
+# an utterance other than a key's echo ("tab "). True if that was E_v1
+# (the page's $name1).
+focus_spoken() {
+  for _ in $(seq 1200); do
+    speech_since_mark | grep -qv ' $' && break
+    sleep 0.1
+  done
+  [[ $(spoken_count "$name1 entry") -gt 0 ]]
+}
 # Counts the utterances since line $mark that hold TEXT.
 #   spoken_count TEXT
 spoken_count() {
@@ -203,7 +213,7 @@ web_page() {
   python3 -u "$(dirname "$0")/../../web/static_server.py" "$site" 0 \
     </dev/null >"$tmp/server.out" 2>"$tmp/server.log" &
   pids+=($!)
-  for _ in $(seq 100); do grep -q ' port ' "$tmp/server.out" && break; sleep 0.1; done
+  for _ in $(seq 1200); do grep -q ' port ' "$tmp/server.out" && break; sleep 0.1; done
   local port
   port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$tmp/server.out")
   [[ -n $port ]] || fail "the static server did not start"
@@ -219,18 +229,22 @@ web_page() {
   pids+=($!)
   local form
   form=$(x11_window "" --name '^Form1$') || fail "no window Form1"
-  for _ in $(seq 1200); do grep -q "SPEECH OUTPUT: 'Finished loading Form1\|SPEECH OUTPUT: 'Geschwindigkeit" "$tmp/orca.out" && break; sleep 0.1; done
-  sleep 1
 
-  # To E_v1: the page starts there, but the window may take the keyboard
-  # only after the page has loaded, the focus then in its frame.
+  # To E_v1: the page shows its form, and focuses E_v1, once it has
+  # started. Should the window take the keyboard only after that, the
+  # focus in its frame, Tab goes on until Orca presents E_v1, each Tab once
+  # Orca has presented where the one before went.
   local name1="Geschwindigkeit in km / h : Fahrzeug 1, langsamer"
   mark=0
+  for _ in $(seq 1200); do
+    [[ $(spoken_count "$name1 entry") -gt 0 ]] && break
+    sleep 0.1
+  done
   for _ in $(seq 9); do
     [[ $(spoken_count "$name1 entry") -gt 0 ]] && break
     mark=$(wc -l <"$tmp/orca.out")
-    xdotool key --clearmodifiers Tab
-    sleep 1
+    key_taken Tab
+    focus_spoken && break
   done
   [[ $(spoken_count "$name1 entry") -gt 0 ]] || fail "E_v1 never had the focus"
 
@@ -239,10 +253,15 @@ web_page() {
   press Tab Tab Tab
   expect_after Tab "Rechnen on Tab" "Rechnen"
 
-  # The box: its title and message together, once, however long one waits.
+  # The box: its title and message together as it appears, and once only:
+  # Orca speaks in the order of the events, so a second time would come
+  # before what it speaks for the focus going back, after OK.
   local message="'abc' ist kein gültiger Gleitkommawert."
+  local opened
+  opened=$(wc -l <"$tmp/orca.out")
   expect_after space "the error box's title and message as it appears" "ueberholen $message"
-  sleep 2
+  expect_after Return "Neue Werte after Enter on the box" "Neue Werte"
+  mark=$opened
   local count
   count=$(spoken_count "$message")
   if [[ $count -ne 1 ]]; then
@@ -251,8 +270,6 @@ web_page() {
   fi
   passed=$((passed + 1))
   echo "ok - the error box's message spoken once"
-
-  expect_after Return "Neue Werte after OK" "Neue Werte"
 }
 
 # The window, started in German.

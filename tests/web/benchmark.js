@@ -160,7 +160,7 @@ async function longTextClicks(engineBrowser, viewport, text) {
   });
   await fill(page, "#E_v1", text);
   await page.click("#Rechnen");
-  await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
+  await page.waitForSelector("#ErrorBox[open]");
   await page.click("#ErrorOk");
   await page.waitForFunction(() => document.activeElement?.id === "Clear");
   // Entries arrive after the frame that follows each event.

@@ -4,7 +4,7 @@
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { fill, forEachEngine, openPage, press } from "./browser.js";
+import { fill, forEachEngine, nextFrame, openPage, press, role } from "./browser.js";
 
 const conversion = (shown) => `'\u2068${shown}\u2069' ist kein gültiger Gleitkommawert.`;
 const long = "9".repeat(16000) + "x" + "8".repeat(16766);
@@ -55,8 +55,7 @@ forEachEngine((engine) => {
           assert.equal(seen.noSideways, true);
           assert.equal(seen.icon, 32);
           if (typed === long) assert.equal(seen.scrolls, true);
-          // OK takes the focus a frame after the box itself (error_box.js).
-          await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
+          assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorBox");
           assert.equal((await box.$$("button")).length, 1);
           // Nothing behind the modal box takes a click: a click on "Neue Werte"
           // does not reset the form.
@@ -76,6 +75,53 @@ forEachEngine((engine) => {
           await close();
         });
       }
+    });
+  }
+
+  // Closed, the box stays in the accessibility tree, unseen and out of the
+  // page's scrolling, until the next key or pointer press: a screen reader
+  // that takes in the focus change back late still finds the object it had
+  // in focus. A repeat of the key that closed it is no new input.
+  const LEAVE_ROWS = [
+    ["a repeat of the closing Enter keeps it, a fresh key ends it", "Enter",
+      async (page) => {
+        await page.keyboard.down("Enter");
+        await nextFrame(page);
+        assert.equal((await page.$$(role("dialog", "ueberholen"))).length, 1);
+        await page.keyboard.up("Enter");
+        await press(page, "Shift");
+      }],
+    ["a pointer press ends it", "click", async (page) => {
+      await page.mouse.move(1, 1);
+      await page.mouse.down();
+      await page.mouse.up();
+    }],
+  ];
+  for (const [name, dismiss, next] of LEAVE_ROWS) {
+    test(`closed box: ${name}`, async () => {
+      const { page, problems, close } = await openPage(engine, engine.url, { viewport: { width: 360, height: 640 } });
+      await fill(page, "#E_v1", long);
+      await page.click("#Rechnen");
+      await page.waitForSelector("#ErrorBox[open]");
+      if (dismiss === "click") await page.click("#ErrorOk");
+      else await page.keyboard.down("Enter");
+      await page.waitForFunction(() => document.activeElement?.id === "Clear");
+      const seen = () => page.evaluate(() => {
+        const box = document.getElementById("ErrorBox");
+        return { open: box.open, shown: box.checkVisibility({ opacityProperty: true }),
+          height: document.scrollingElement.scrollHeight };
+      });
+      const closed = await seen();
+      assert.equal((await page.$$(role("dialog", "ueberholen"))).length, 1);
+      await next(page);
+      await nextFrame(page);
+      assert.equal((await page.$$(role("dialog", "ueberholen"))).length, 0);
+      const gone = await seen();
+      assert.deepEqual(closed, { open: false, shown: false, height: gone.height });
+      assert.deepEqual(gone, { open: false, shown: false, height: gone.height });
+      assert.equal(await page.$eval("#ErrorText", (text) => text.textContent), "");
+      assert.deepEqual(problems, []);
+      await close();
     });
   }
 

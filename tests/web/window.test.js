@@ -76,12 +76,10 @@ forEachEngine((engine) => {
       async text(roleName) {
         return page.$eval(`::-p-aria([role="${roleName}"])`, (element) => element.textContent);
       },
-      // OK pressed where the error box is open, once it has the focus; done
-      // once the focus is back where it was (the box's close event comes
-      // after the click).
+      // OK pressed where the error box is open; done once the focus is back
+      // where it was (the box's close event comes after the click).
       async dismissError() {
         if (!await page.$eval("#ErrorBox", (box) => box.open)) return;
-        await page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
         await button("OK").click();
         await page.waitForFunction(() => document.activeElement?.id === "Clear");
       },
@@ -234,8 +232,7 @@ forEachEngine((engine) => {
         await f.button("Rechnen").click();
         const box = await f.page.waitForSelector("#ErrorBox[open]");
         assert.equal(await f.page.$eval("#ErrorText", (text) => text.textContent), message);
-        // OK takes the focus a frame after the box itself (error_box.js).
-        await f.page.waitForFunction(() => document.activeElement?.id === "ErrorOk");
+        assert.equal(await f.focused(), "ErrorBox");
         await f.button("OK").click();
         assert.equal(await box.evaluate((dialog) => dialog.open), false);
         assert.equal(await f.view(), viewAfter);
@@ -289,10 +286,17 @@ forEachEngine((engine) => {
       ["no overtaking, Tab x4, Space, Space", ["50", "50"], ["Tab", "Tab", "Tab", "Tab", "Space", "Space"],
         [`${ENTRY_VIEW} @E_v2`, `${ENTRY_VIEW} @E_L1`, `${ENTRY_VIEW} @E_L2`, `${ENTRY_VIEW} @Rechnen`,
           `${NO_OVERTAKING_VIEW} @Clear`, `${ENTRY_VIEW} @Rechnen`]],
-      ["conversion error, Enter on OK, Space", ["abc"], ["click", "Enter", "Space"],
-        [`${RESULT_VIEW} @ErrorOk`, `${RESULT_VIEW} @Clear`, `${ENTRY_VIEW} @Rechnen`]],
+      ["conversion error, Enter on the box, Space", ["abc"], ["click", "Enter", "Space"],
+        [`${RESULT_VIEW} @ErrorBox`, `${RESULT_VIEW} @Clear`, `${ENTRY_VIEW} @Rechnen`]],
+      ["conversion error, Space on the box", ["abc"], ["click", "Space"],
+        [`${RESULT_VIEW} @ErrorBox`, `${RESULT_VIEW} @Clear`]],
       ["conversion error, Escape", ["abc"], ["click", "Escape"],
-        [`${RESULT_VIEW} @ErrorOk`, `${RESULT_VIEW} @Clear`]],
+        [`${RESULT_VIEW} @ErrorBox`, `${RESULT_VIEW} @Clear`]],
+      ["conversion error, Tab to OK, Enter", ["abc"], ["click", "Tab", "Enter"],
+        [`${RESULT_VIEW} @ErrorBox`, `${RESULT_VIEW} @ErrorOk`, `${RESULT_VIEW} @Clear`]],
+      ["conversion error, a held Enter on Rechnen leaves the box open", ["abc"], ["Tab", "Tab", "Tab", "Tab", "hold Enter"],
+        [`${ENTRY_VIEW} @E_v2`, `${ENTRY_VIEW} @E_L1`, `${ENTRY_VIEW} @E_L2`, `${ENTRY_VIEW} @Rechnen`,
+          `${RESULT_VIEW} @ErrorBox`]],
       ["Enter goes from field to field and on to Rechnen, which it does not press", ["100"],
         ["Enter", "Enter", "Enter", "Enter"],
         [`${ENTRY_VIEW} @E_v2`, `${ENTRY_VIEW} @E_L1`, `${ENTRY_VIEW} @E_L2`, `${ENTRY_VIEW} @Rechnen`]],
@@ -314,8 +318,6 @@ forEachEngine((engine) => {
           } else {
             await press(f.page, action);
           }
-          // Two frames: the error box gives OK the focus a frame after it opens.
-          await nextFrame(f.page);
           await nextFrame(f.page);
           seen.push(`${await f.view()} @${await f.focused()}`);
         }
