@@ -893,8 +893,11 @@ void WindowTest::keysDoNothing() {
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    // A button's mnemonic would click it after a short animation.
-    if (modifiers & Qt::AltModifier) QTest::qWait(250);
+    // A button's mnemonic would press it at once and click it as its
+    // animation ends: no button is down.
+    for (const QPushButton* button : form_->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDown(), qPrintable(button->objectName()));
+    }
     QCOMPARE(view(), viewAfter);
     QCOMPARE(fields(), fieldsAfter);
     QVERIFY(form_->isVisible());

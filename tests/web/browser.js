@@ -124,6 +124,12 @@ export function forEachEngine(suite, { root = siteDir } = {}) {
   }
 }
 
+// The longest one step of a page (a selector or a function waited for, a
+// navigation, a click) may take. Each comes within milliseconds on an idle
+// machine; the ceiling is for a machine with every processor taken, as the
+// display's is (scripts/lib/x11.sh).
+export const STEP_LIMIT = 60000;
+
 // A page of a new browser context of `engine` (see forEachEngine) with the
 // given locale and viewport, its problems (watch) recorded; resolves once
 // the program has started (`ready: false`: once the page has loaded).
@@ -134,8 +140,7 @@ export async function openPage(engine, url, { locale = "de-DE", viewport = { wid
   const browser = await engine.browser(locale);
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  // A step that cannot happen fails in seconds rather than half a minute.
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(STEP_LIMIT);
   const problems = [];
   await page.setViewport(viewport);
   await watch(page, url, problems);

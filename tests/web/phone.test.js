@@ -187,7 +187,7 @@ forEachEngine((engine) => {
         const { page, close } = await openPage(engine, pathToFileURL(path.join(dir, "index.html")).href,
           { ready: false });
         await page.waitForFunction(() => document.getElementById("NeedsServer")
-          .checkVisibility({ visibilityProperty: true }), { timeout: 10000 });
+          .checkVisibility({ visibilityProperty: true }));
         assert.deepEqual(await page.evaluate(() => [
           document.getElementById("NeedsServer").textContent.replace(/\s+/g, " "),
           document.getElementById("Form1").checkVisibility({ visibilityProperty: true })]),
@@ -201,9 +201,10 @@ forEachEngine((engine) => {
 
     test("on an ordinary start the notice never shows", async () => {
       const { page, problems, close } = await openPage(engine, engine.url);
-      // Longer than the notice waits before it appears.
-      await new Promise((resolve) => setTimeout(resolve, 1800));
-      assert.equal(await page.$eval("#NeedsServer", (notice) => notice.checkVisibility()), false);
+      // Not shown, and its delayed appearance no longer pending: it can
+      // never show, however long the page stays.
+      assert.deepEqual(await page.$eval("#NeedsServer", (notice) => [notice.checkVisibility(),
+        getComputedStyle(notice).display, notice.getAnimations().length]), [false, "none", 0]);
       assert.equal(await page.$eval("#Form1", (form) => form.checkVisibility({ visibilityProperty: true })), true);
       assert.deepEqual(problems, []);
       await close();

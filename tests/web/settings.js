@@ -11,7 +11,7 @@
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { launch, watch } from "./browser.js";
+import { launch, STEP_LIMIT, watch } from "./browser.js";
 
 // Firefox's preferences for the settings.
 function firefoxPrefs({ touch, defaultFont, minimumFont, dark, forcedColours }) {
@@ -64,7 +64,7 @@ export function userBrowsers(engine) {
       const { browser } = await browserFor(settings);
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      page.setDefaultTimeout(5000);
+      page.setDefaultTimeout(STEP_LIMIT);
       const touch = settings.touch && engine.name === "chromium";
       await page.setViewport({ ...viewport, hasTouch: touch, isMobile: touch });
       if (engine.name === "chromium") {

@@ -12,7 +12,7 @@ import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { fill, forEachEngine, launch, openPage, serve, singleFile, siteDir, watch } from "./browser.js";
+import { fill, forEachEngine, launch, openPage, serve, singleFile, siteDir, STEP_LIMIT, watch } from "./browser.js";
 import { form, widgets } from "./form_file.js";
 
 const results = (page) => page.evaluate(() => `${document.getElementById("E_w").value}|${document.getElementById("E_t").value}`);
@@ -288,7 +288,7 @@ forEachEngine((engine) => {
       const browser = await engine.browser();
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      page.setDefaultTimeout(5000);
+      page.setDefaultTimeout(STEP_LIMIT);
       const held = [];
       try {
         await page.setRequestInterception(true);
