@@ -55,7 +55,9 @@ forEachEngine((engine) => {
           assert.equal(seen.noSideways, true);
           assert.equal(seen.icon, 32);
           if (typed === long) assert.equal(seen.scrolls, true);
-          assert.equal(await page.evaluate(() => document.activeElement.id), "ErrorBox");
+          // The box holds the focus; OK, which Enter and Space press, shows it.
+          assert.deepEqual(await page.evaluate(() => [document.activeElement.id,
+            getComputedStyle(document.getElementById("ErrorOk")).outlineStyle]), ["ErrorBox", "auto"]);
           assert.equal((await box.$$("button")).length, 1);
           // Nothing behind the modal box takes a click: a click on "Neue Werte"
           // does not reset the form.
