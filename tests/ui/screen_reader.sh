@@ -192,14 +192,12 @@ type_text() {
 passed=0
 
 # Waits, up to the ceiling, for Orca to present a focus since line $mark:
-# an utterance other than a key's echo ("tab "). True if that was E_v1
-# (the page's $name1).
+# an utterance other than a key's echo ("tab ").
 focus_spoken() {
   for _ in $(seq 1200); do
-    speech_since_mark | grep -qv ' $' && break
+    speech_since_mark | grep -qv ' $' && return 0
     sleep 0.1
   done
-  [[ $(spoken_count "$name1 entry") -gt 0 ]]
 }
 # Counts the utterances since line $mark that hold TEXT.
 #   spoken_count TEXT
@@ -244,7 +242,7 @@ web_page() {
     [[ $(spoken_count "$name1 entry") -gt 0 ]] && break
     mark=$(wc -l <"$tmp/orca.out")
     key_taken Tab
-    focus_spoken && break
+    focus_spoken
   done
   [[ $(spoken_count "$name1 entry") -gt 0 ]] || fail "E_v1 never had the focus"
 
@@ -255,7 +253,7 @@ web_page() {
 
   # The box: its title and message together as it appears, and once only:
   # Orca speaks in the order of the events, so a second time would come
-  # before what it speaks for the focus going back, after OK.
+  # before what it speaks for the focus going back as the box closes.
   local message="'abc' ist kein gültiger Gleitkommawert."
   local opened
   opened=$(wc -l <"$tmp/orca.out")

@@ -37,7 +37,7 @@ function close() {
 
 // The closed box leaves the accessibility tree.
 function gone() {
-  if (box.open || !box.classList.contains("closing")) return;
+  if (!box.classList.contains("closing")) return;
   box.classList.remove("closing");
   text.textContent = "";
 }
